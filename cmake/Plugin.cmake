@@ -1,0 +1,59 @@
+set(VELTRANE_LV2_URI "urn:orvale:veltrane")
+
+juce_add_plugin(Veltrane
+    PRODUCT_NAME "Orvale Veltrane"
+    COMPANY_NAME "Orvale"
+    BUNDLE_ID "com.orvale.veltrane"
+    PLUGIN_MANUFACTURER_CODE Orvl
+    PLUGIN_CODE Vltr
+    FORMATS VST3 LV2 Standalone
+    LV2URI "${VELTRANE_LV2_URI}"
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    VST3_CATEGORIES Fx Mastering
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB VELTRANE_SHARED_SOURCES CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/plugin/*.cpp
+    ${PROJECT_SOURCE_DIR}/editor/*.cpp
+    ${PROJECT_SOURCE_DIR}/ui/*.cpp)
+target_sources(Veltrane PRIVATE ${VELTRANE_SHARED_SOURCES})
+target_include_directories(Veltrane PUBLIC ${PROJECT_SOURCE_DIR})
+
+# Debian's JUCE ignores LV2URI unless the wrapper sees it as a definition as well.
+target_compile_definitions(Veltrane
+    PUBLIC
+        JucePlugin_LV2URI="${VELTRANE_LV2_URI}"
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_USE_FLAC=1
+        JUCE_INCLUDE_FLAC_CODE=0
+        JUCE_USE_OGGVORBIS=0)
+
+target_link_libraries(Veltrane
+    PUBLIC
+        veltrane_dsp
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+        juce::juce_gui_basics
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_lto_flags
+        juce::juce_recommended_warning_flags
+        FLAC)
+set_target_properties(Veltrane PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# Everything that links the shared code (renderer, tests) needs the module headers and the
+# definitions the shared code was compiled with, exactly as the format wrappers get them.
+function(veltrane_link_shared_code target)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Veltrane,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE
+        $<TARGET_PROPERTY:Veltrane,COMPILE_DEFINITIONS>)
+    target_link_libraries(${target} PRIVATE Veltrane)
+endfunction()

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velt
+{
+struct GridParameters
+{
+    bool on = true;
+    int32_t f0Index = 0;
+    float startHarmonic = 1.0f;
+    bool fixedBandwidth = true;
+    float bandwidthHz = 10.0f;
+    float q = 40.0f;
+    float thresholdDb = 4.0f;
+    float maxCutDb = 12.0f;
+    float speed = 1.0f;
+    float holdMs = 60.0f;
+};
+
+struct DeEsserParameters
+{
+    bool on = true;
+    float thresholdDb = -24.0f;
+    float freqHz = 7000.0f;
+    float depthDb = 5.0f;
+};
+
+struct TransformerParameters
+{
+    bool on = true;
+    int32_t type = 1;
+    float drivePercent = 25.0f;
+};
+
+struct TapeParameters
+{
+    bool on = true;
+    bool speed30 = false;
+    float drivePercent = 20.0f;
+};
+
+/** Every engine setting for one block. The defaults are the parameter defaults, which are the
+    values of the first factory preset. */
+struct EngineParameters
+{
+    bool bypass = false;
+    bool deltaListen = false;
+
+    // The de-clipper group: handed to the de-clipper as one block.
+    bool deClip = false;
+    float clipThreshold = 0.97f;
+    float flatTolerance = 0.002f;
+    int32_t maxRunLength = 120;
+
+    float outputTrim = 0.0f;
+    float totalCap = 10.0f;
+    GridParameters grid;
+    DeEsserParameters deEsser;
+    bool lpfOn = true;
+    float lpfFreq = 16000.0f;
+    int32_t lpfSlope = 12;
+    TransformerParameters transformer;
+    TapeParameters tape;
+    bool eqOn = true;
+    float eqLowFreq = 100.0f;
+    float eqLowGain = 0.0f;
+    float eqHighFreq = 10000.0f;
+    float eqHighGain = 0.0f;
+    bool restoreOn = false;
+    float restoreAmount = 35.0f;
+};
+} // namespace velt

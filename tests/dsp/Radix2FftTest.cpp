@@ -1,0 +1,100 @@
+#include "dsp/Radix2Fft.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+#include <vector>
+
+namespace
+{
+struct Spectrum
+{
+    std::vector<float> re, im;
+};
+
+Spectrum transform (const velt::Radix2Fft& fft, std::vector<float> re)
+{
+    Spectrum s { std::move (re), std::vector<float> (static_cast<size_t> (fft.getSize()), 0.0f) };
+    fft.forward (s.re.data(), s.im.data());
+    return s;
+}
+} // namespace
+
+TEST (Radix2Fft, SizeIsTheNextPowerOfTwoAndAtLeastTwo)
+{
+    const std::pair<int, int> cases[] = { { 8192, 8192 }, { 5000, 8192 }, { 1, 2 }, { 2, 2 }, { 3, 4 } };
+    for (auto [requested, expected] : cases)
+    {
+        velt::Radix2Fft fft;
+        fft.prepare (requested);
+        EXPECT_EQ (fft.getSize(), expected) << "requested " << requested;
+    }
+}
+
+TEST (Radix2Fft, ImpulseAndConstantGiveFlatAndDcSpectra)
+{
+    velt::Radix2Fft fft;
+    fft.prepare (1024);
+    const auto n = static_cast<size_t> (fft.getSize());
+
+    std::vector<float> impulse (n, 0.0f);
+    impulse[0] = 1.0f;
+    const auto flat = transform (fft, impulse);
+    for (size_t k = 0; k < n; ++k)
+    {
+        ASSERT_FLOAT_EQ (flat.re[k], 1.0f) << k;
+        ASSERT_FLOAT_EQ (flat.im[k], 0.0f) << k;
+    }
+
+    const auto dc = transform (fft, std::vector<float> (n, 1.0f));
+    EXPECT_NEAR (dc.re[0], static_cast<float> (n), 1e-3);
+    for (size_t k = 1; k < n; ++k)
+        ASSERT_LT (std::hypot (dc.re[k], dc.im[k]), 1e-3f) << k;
+}
+
+TEST (Radix2Fft, CosineAtBinFivePeaksAtFiveAndMirror)
+{
+    velt::Radix2Fft fft;
+    fft.prepare (8192);
+    const int n = fft.getSize();
+    std::vector<float> x (static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+        x[static_cast<size_t> (i)] = static_cast<float> (std::cos (2.0 * M_PI * 5.0 * i / n));
+
+    const auto s = transform (fft, x);
+    for (int k = 0; k < n; ++k)
+    {
+        const float magnitude = std::hypot (s.re[static_cast<size_t> (k)], s.im[static_cast<size_t> (k)]);
+        const float expected = (k == 5 || k == n - 5) ? n / 2.0f : 0.0f;
+        ASSERT_NEAR (magnitude, expected, 0.05f) << k;
+    }
+}
+
+TEST (Radix2Fft, MatchesDirectDftOnRandomData)
+{
+    velt::Radix2Fft fft;
+    fft.prepare (64);
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+    std::vector<float> re (64), im (64);
+    for (size_t i = 0; i < 64; ++i)
+    {
+        re[i] = dist (rng);
+        im[i] = dist (rng);
+    }
+
+    std::vector<std::complex<double>> expected (64);
+    for (int k = 0; k < 64; ++k)
+        for (int t = 0; t < 64; ++t)
+            expected[static_cast<size_t> (k)] += std::complex<double> (re[static_cast<size_t> (t)], im[static_cast<size_t> (t)])
+                                                 * std::polar (1.0, -2.0 * M_PI * k * t / 64.0);
+
+    fft.forward (re.data(), im.data());
+    for (size_t k = 0; k < 64; ++k)
+    {
+        EXPECT_NEAR (re[k], expected[k].real(), 1e-4) << k;
+        EXPECT_NEAR (im[k], expected[k].imag(), 1e-4) << k;
+    }
+}

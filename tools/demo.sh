@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up, builds the renderer and cleans the generated demo track: demo/in.wav -> demo/out.wav.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+"$root/tools/build.sh" veltrane-render
+render="$root/build/tools/render/veltrane-render"
+mkdir -p "$root/demo"
+"$render" --make-demo "$root/demo/in.wav"
+"$render" "$@" "$root/demo/in.wav" "$root/demo/out.wav"

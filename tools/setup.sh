@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Makes a fresh Debian bookworm machine ready to build and test Veltrane.
+# Installs only what is missing, so a second run is quick.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config git
+    juce-modules-source juce-tools
+    libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
+    libxcursor-dev libxrender-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
+    libgtest-dev libbenchmark-dev
+    xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+run_as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    run_as_root=(sudo)
+fi
+
+echo "setup: installing ${missing[*]}" >&2
+"${run_as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
