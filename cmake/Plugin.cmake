@@ -1,4 +1,4 @@
-set(VELTRANE_LV2_URI "urn:orvale:veltrane")
+set(VELTRANE_LV2_URI "http://orvale.example/plugins/veltrane")
 
 juce_add_plugin(Veltrane
     PRODUCT_NAME "Orvale Veltrane"
@@ -44,7 +44,6 @@ target_link_libraries(Veltrane
         juce::juce_audio_processors
         juce::juce_gui_basics
         juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags
         juce::juce_recommended_warning_flags
         FLAC)
 set_target_properties(Veltrane PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace velt
+{
+/** The 36 host-visible parameters, in host order. */
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+/** The four factory preset names followed by "Custom", in index order. */
+juce::StringArray presetChoices();
+} // namespace velt
