@@ -1,0 +1,87 @@
+#include "tools/render/IntegratedLoudness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace velt
+{
+namespace
+{
+    constexpr int stepsPerBlock = 4;
+    constexpr double absoluteGateLufs = -70.0;
+    constexpr double relativeGateLu = -10.0;
+    constexpr double nothingMeasuredLufs = -120.0;
+
+    double energyToLufs (double energy)
+    {
+        return energy > 0.0 ? -0.691 + 10.0 * std::log10 (energy) : nothingMeasuredLufs;
+    }
+
+    double lufsToEnergy (double lufs)
+    {
+        return std::pow (10.0, (lufs + 0.691) / 10.0);
+    }
+
+    /** Mean of the energies above the threshold; 0 when none is. */
+    double gatedMean (const std::vector<double>& energies, double threshold)
+    {
+        double sum = 0.0;
+        int count = 0;
+        for (double e : energies)
+            if (e > threshold)
+            {
+                sum += e;
+                ++count;
+            }
+        return count > 0 ? sum / count : 0.0;
+    }
+}
+
+IntegratedLoudness::IntegratedLoudness (double sampleRate)
+    : weighting (kWeighting (sampleRate)),
+      stepLength (std::max (1, static_cast<int> (std::lround (0.1 * sampleRate))))
+{
+}
+
+void IntegratedLoudness::push (float left, float right)
+{
+    accumulator += weightedSquare (0, left) + weightedSquare (1, right);
+    if (++sampleCount < stepLength)
+        return;
+
+    stepEnergy.push_back (accumulator / stepLength);
+    accumulator = 0.0;
+    sampleCount = 0;
+}
+
+double IntegratedLoudness::getLoudness() const
+{
+    const std::vector<double> blocks = blockEnergies();
+    const double absolutelyGated = gatedMean (blocks, lufsToEnergy (absoluteGateLufs));
+    if (absolutelyGated <= 0.0)
+        return nothingMeasuredLufs;
+
+    const double relativeThreshold = lufsToEnergy (energyToLufs (absolutelyGated) + relativeGateLu);
+    const double threshold = std::max (relativeThreshold, lufsToEnergy (absoluteGateLufs));
+    return energyToLufs (gatedMean (blocks, threshold));
+}
+
+double IntegratedLoudness::weightedSquare (int channel, float x)
+{
+    auto& stages = state[channel];
+    const double y = stages[1].process (weighting.highPass, stages[0].process (weighting.shelf, x));
+    return y * y;
+}
+
+std::vector<double> IntegratedLoudness::blockEnergies() const
+{
+    std::vector<double> blocks;
+    for (size_t end = stepsPerBlock; end <= stepEnergy.size(); ++end)
+    {
+        const auto first = stepEnergy.begin() + static_cast<std::ptrdiff_t> (end - stepsPerBlock);
+        blocks.push_back (std::accumulate (first, first + stepsPerBlock, 0.0) / stepsPerBlock);
+    }
+    return blocks;
+}
+} // namespace velt

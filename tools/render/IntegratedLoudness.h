@@ -1,0 +1,35 @@
+#pragma once
+
+#include "dsp/Biquad.h"
+#include "dsp/LoudnessMeter.h"
+
+#include <vector>
+
+namespace velt
+{
+/** Gated integrated loudness of a whole stereo programme: K-weighted 400 ms blocks that
+    overlap by 75 %, an absolute gate at -70 LUFS and a relative gate 10 LU below the loudness
+    of the blocks that pass the absolute one. Keeps one value per 100 ms, so it suits offline
+    renders rather than the audio thread. */
+class IntegratedLoudness
+{
+public:
+    explicit IntegratedLoudness (double sampleRate);
+
+    void push (float left, float right);
+
+    /** LUFS over the complete blocks pushed so far; -120 when no block passes the gates. */
+    double getLoudness() const;
+
+private:
+    double weightedSquare (int channel, float x);
+    std::vector<double> blockEnergies() const;
+
+    KWeighting weighting;
+    BiquadState state[2][2];
+    int stepLength;
+    int sampleCount = 0;
+    double accumulator = 0.0;
+    std::vector<double> stepEnergy;
+};
+} // namespace velt
