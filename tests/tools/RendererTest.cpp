@@ -1,0 +1,126 @@
+#include "tests/tools/RendererRun.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (c, i) != b.getSample (c, i))
+                return false;
+    return true;
+}
+
+class Renderer : public testing::Test
+{
+protected:
+    void SetUp() override { writeWav (input, makeNoise (2, 20000, 1), 44100.0); }
+
+    ScratchFolder scratch;
+    juce::File input = scratch.file ("in.wav");
+    juce::File output = scratch.file ("out.wav");
+};
+} // namespace
+
+TEST_F (Renderer, BadInputGetsOneClearLineAndNoOutput)
+{
+    scratch.file ("notes.txt").replaceWithText ("not audio");
+    scratch.file ("state.bin").replaceWithText ("not a state");
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* message;
+    } cases[] = {
+        { { "--frobnicate", input.getFullPathName(), output.getFullPathName() }, "unknown option '--frobnicate'" },
+        { { "--set", "gridThresh=4", input.getFullPathName(), output.getFullPathName() }, "unknown parameter 'gridThresh'" },
+        { { "--set", "gridThreshold=41", input.getFullPathName(), output.getFullPathName() }, "outside its range 0 to 40" },
+        { { "--set", "gridThreshold=loud", input.getFullPathName(), output.getFullPathName() }, "not a number" },
+        { { "--preset", "Loudest", input.getFullPathName(), output.getFullPathName() }, "unknown preset 'Loudest'" },
+        { { "--block", "0", input.getFullPathName(), output.getFullPathName() }, "--block must be between" },
+        { { scratch.file ("missing.wav").getFullPathName(), output.getFullPathName() }, "no such file" },
+        { { scratch.file ("notes.txt").getFullPathName(), output.getFullPathName() }, "not a WAV, AIFF or FLAC file" },
+        { { "--state", scratch.file ("state.bin").getFullPathName(), input.getFullPathName(), output.getFullPathName() },
+          "is not a saved state of this plug-in" },
+        { { input.getFullPathName() }, "expected INPUT and OUTPUT" },
+        { { input.getFullPathName(), scratch.file ("no/such/folder/out.wav").getFullPathName() }, "folder does not exist" },
+    };
+
+    for (const auto& c : cases)
+    {
+        output.replaceWithText ("existing output");
+        const auto run = RendererRun::run (c.arguments);
+        EXPECT_NE (run.exitCode, 0) << c.message;
+        EXPECT_TRUE (run.output.contains (c.message)) << run.output;
+        EXPECT_EQ (run.output.trim().indexOfChar ('\n'), -1) << "one line only: " << run.output;
+        EXPECT_EQ (output.loadFileAsString(), "existing output") << c.message;
+        for (const auto& left : scratch.folder.findChildFiles (juce::File::findFiles, false, "*"))
+            EXPECT_TRUE (juce::StringArray ({ "in.wav", "out.wav", "notes.txt", "state.bin" })
+                             .contains (left.getFileName()))
+                << "left behind: " << left.getFileName();
+    }
+}
+
+TEST_F (Renderer, BypassOutputEqualsTheInputSampleForSample)
+{
+    for (const char* rate : { "44100", "96000" })
+    {
+        const double sampleRate = juce::String (rate).getDoubleValue();
+        writeWav (input, makeNoise (2, 20000, 2), sampleRate);
+        const auto run = RendererRun::run ({ "--set", "bypass=1", input.getFullPathName(), output.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        double outputRate = 0.0;
+        const auto rendered = readAudio (output, &outputRate);
+        EXPECT_EQ (outputRate, sampleRate);
+        EXPECT_TRUE (sameSamples (rendered, readAudio (input))) << rate;
+    }
+}
+
+TEST_F (Renderer, OutputDoesNotDependOnTheBlockSize)
+{
+    const auto small = scratch.file ("small.wav"), large = scratch.file ("large.wav");
+    ASSERT_EQ (RendererRun::run ({ "--block", "64", input.getFullPathName(), small.getFullPathName() }).exitCode, 0);
+    ASSERT_EQ (RendererRun::run ({ "--block", "4096", input.getFullPathName(), large.getFullPathName() }).exitCode, 0);
+    const auto a = readAudio (small), b = readAudio (large);
+    EXPECT_EQ (a.getNumSamples(), 20000);
+    EXPECT_TRUE (sameSamples (a, b));
+}
+
+TEST_F (Renderer, KeepLatencyWritesTheRawOutputLate)
+{
+    const auto run = RendererRun::run ({ "--keep-latency", "--set", "bypass=1", "--float",
+                                         input.getFullPathName(), output.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto in = readAudio (input), out = readAudio (output);
+    ASSERT_EQ (out.getNumSamples(), in.getNumSamples());
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ (out.getSample (0, i), 0.0f);
+    for (int i = 128; i < in.getNumSamples(); ++i)
+        ASSERT_EQ (out.getSample (1, i), in.getSample (1, i - 128)) << i;
+}
+
+TEST_F (Renderer, HandlesOneToTwelveChannels)
+{
+    for (int channels : { 1, 3, 12 })
+    {
+        writeWav (input, makeNoise (channels, 5000, 3), 48000.0);
+        const auto run = RendererRun::run ({ "--set", "bypass=1", input.getFullPathName(), output.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (sameSamples (readAudio (output), readAudio (input))) << channels << " channels";
+    }
+}
+
+TEST (RendererParameters, ListsThe36ParametersInHostOrder)
+{
+    const auto run = RendererRun::run ({ "--list-parameters", "--preset", "Sibilance Focus" });
+    ASSERT_EQ (run.exitCode, 0);
+    auto lines = juce::StringArray::fromLines (run.output.trim());
+    ASSERT_EQ (lines.size(), 36);
+    EXPECT_EQ (lines[0], "preset\tPreset\t0 to 4\t0\tSibilance Focus");
+    EXPECT_TRUE (lines[4].startsWith ("gridStart\tStart Harmonic\t1 to 20\t1\t"));
+    EXPECT_EQ (lines[35], "deltaListen\tDelta Listen\t0 to 1\t0\tOff");
+}

@@ -1,0 +1,53 @@
+#include "tools/render/OfflineRender.h"
+
+juce::Result setChannelCount (juce::AudioProcessor& processor, int numChannels)
+{
+    const auto set = numChannels == 1   ? juce::AudioChannelSet::mono()
+                     : numChannels == 2 ? juce::AudioChannelSet::stereo()
+                                        : juce::AudioChannelSet::discreteChannels (numChannels);
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    if (! processor.setBusesLayout (layout))
+        return juce::Result::fail ("the processor does not accept " + juce::String (numChannels) + " channels");
+    return juce::Result::ok();
+}
+
+juce::Result renderThrough (juce::AudioProcessor& processor, juce::AudioFormatReader& reader,
+                            juce::AudioFormatWriter& writer, const RenderOptions& options)
+{
+    const int channels = static_cast<int> (reader.numChannels);
+    const juce::int64 length = reader.lengthInSamples;
+    processor.prepareToPlay (reader.sampleRate, options.blockSize);
+
+    const juce::int64 skip = options.compensateLatency ? processor.getLatencySamples() : 0;
+    juce::AudioBuffer<float> buffer (channels, options.blockSize);
+    juce::MidiBuffer midi;
+    juce::int64 consumed = 0, written = 0;
+
+    while (written < length)
+    {
+        const int n = options.blockSize;
+        buffer.clear();
+        if (consumed < length)
+            reader.read (&buffer, 0, static_cast<int> (std::min<juce::int64> (n, length - consumed)), consumed, true, true);
+
+        if (options.beforeBlock)
+            options.beforeBlock (consumed);
+        processor.processBlock (buffer, midi);
+
+        // Output sample k of this block is input sample consumed + k - skip.
+        const juce::int64 first = std::max<juce::int64> (0, skip - consumed);
+        const juce::int64 count = std::min<juce::int64> (n - first, length - written);
+        if (count > 0 && ! writer.writeFromAudioSampleBuffer (buffer, static_cast<int> (first), static_cast<int> (count)))
+            return juce::Result::fail ("writing the output failed");
+
+        consumed += n;
+        written += std::max<juce::int64> (count, 0);
+        if (options.progress)
+            options.progress (length > 0 ? static_cast<double> (written) / static_cast<double> (length) : 1.0);
+    }
+
+    processor.releaseResources();
+    return juce::Result::ok();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Chooses a factory preset by its name (case-insensitive) or index, as a host would. */
+juce::Result choosePreset (juce::AudioProcessorValueTreeState& tree, const juce::String& nameOrIndex);
+
+/** Sets a parameter to the real value a host shows; booleans take 0 or 1, choices an index. */
+juce::Result setParameterFromText (juce::AudioProcessorValueTreeState& tree, const juce::String& id,
+                                   const juce::String& valueText);
+
+/** Moves a parameter to a real value, clamped to its range, notifying the processor as a host does. */
+void setRealValue (juce::RangedAudioParameter& parameter, float value);
+
+/** One tab-separated line per parameter in host order: ID, name, range, default, current text. */
+juce::String describeParameters (juce::AudioProcessor& processor);
