@@ -24,6 +24,8 @@ target_sources(Veltrane PRIVATE ${VELTRANE_SHARED_SOURCES})
 target_include_directories(Veltrane PUBLIC ${PROJECT_SOURCE_DIR})
 
 # Debian's JUCE ignores LV2URI unless the wrapper sees it as a definition as well.
+# Modal loops are permitted so that the offline renderer and the tests can run the message loop
+# for a while, as a host's would; the plug-in itself never starts one.
 target_compile_definitions(Veltrane
     PUBLIC
         JucePlugin_LV2URI="${VELTRANE_LV2_URI}"
@@ -31,6 +33,7 @@ target_compile_definitions(Veltrane
         JUCE_USE_CURL=0
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_USE_FLAC=1
         JUCE_INCLUDE_FLAC_CODE=0
         JUCE_USE_OGGVORBIS=0)
