@@ -57,7 +57,7 @@ void DeEsser::process (float& left, float& right, float amount) noexcept
     followEnvelope (static_cast<float> (std::max (std::abs (bandL), std::abs (bandR))));
     followReduction();
 
-    const auto gain = static_cast<float> (std::pow (10.0, -(amount * reduction) / 20.0));
+    const auto gain = static_cast<float> (std::pow (10.0, -(double (amount) * reduction) / 20.0));
     left = static_cast<float> (lowL + gain * (xL - lowL));
     right = static_cast<float> (lowR + gain * (xR - lowR));
 }

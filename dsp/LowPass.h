@@ -37,7 +37,8 @@ private:
     float frequency = 16000.0f;
     int slope = 12;
     double sampleRate = 48000.0;
-    double onePoleB = 1.0, onePoleA = 0.0;
+    // (1 + z^-1) / (1 + z^-1): passes the signal unchanged until the first design.
+    double onePoleB = 1.0, onePoleA = 1.0;
     std::array<FirstOrderState, 2> onePoleStates;
     BiquadCoefficients biquad;
     std::array<BiquadState, 2> biquadStates;
