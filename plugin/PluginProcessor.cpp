@@ -8,11 +8,15 @@ OrvaleVeltraneProcessor::OrvaleVeltraneProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", velt::createParameterLayout())
 {
-    startTimer (33);
+    lastPresetIndex = currentPresetIndex();
+    appliedPresetIndex = currentPresetIndex();
+    presetListener = std::make_unique<PresetListener> (*this);
+    startTimer (kPresetTimerMilliseconds);
 }
 
 OrvaleVeltraneProcessor::~OrvaleVeltraneProcessor()
 {
+    presetListener.reset();
     cancelPendingUpdate();
     stopTimer();
 }
@@ -90,10 +94,10 @@ void OrvaleVeltraneProcessor::processBlockBypassed (juce::AudioBuffer<float>& bu
     delayChannels (hostBypassDelay, buffer, 0);
 }
 
-void OrvaleVeltraneProcessor::getStateInformation (juce::MemoryBlock&) {}
-void OrvaleVeltraneProcessor::setStateInformation (const void*, int) {}
-void OrvaleVeltraneProcessor::timerCallback() {}
-void OrvaleVeltraneProcessor::handleAsyncUpdate() {}
+int OrvaleVeltraneProcessor::currentPresetIndex() const noexcept
+{
+    return parameterReader.presetIndex();
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -1,3 +1,4 @@
+#include "plugin/PluginProcessor.h"
 #include "tests/tools/RendererRun.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +124,32 @@ TEST (RendererParameters, ListsThe36ParametersInHostOrder)
     EXPECT_EQ (lines[0], "preset\tPreset\t0 to 4\t0\tSibilance Focus");
     EXPECT_TRUE (lines[4].startsWith ("gridStart\tStart Harmonic\t1 to 20\t1\t"));
     EXPECT_EQ (lines[35], "deltaListen\tDelta Listen\t0 to 1\t0\tOff");
+}
+
+TEST (RendererState, SaveStateAfterStateRoundTripsParametersSlotsAndEditorFlag)
+{
+    ScratchFolder scratch;
+    OrvaleVeltraneProcessor processor;
+    auto set = [&processor] (const char* id, float value)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+    set ("gridThreshold", 7.5f);
+    processor.abState.select (processor.apvts, 1);
+    set ("tapeDrive", 66.0f);
+    set ("preset", 4.0f);
+    processor.setUiExpanded (true);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto stateIn = scratch.file ("in.state"), stateOut = scratch.file ("out.state");
+    ASSERT_TRUE (stateIn.replaceWithData (saved.getData(), saved.getSize()));
+
+    const auto run = RendererRun::run ({ "--state", stateIn.getFullPathName(), "--save-state", stateOut.getFullPathName(),
+                                         "--list-parameters" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    juce::MemoryBlock roundTripped;
+    ASSERT_TRUE (stateOut.loadFileAsData (roundTripped));
+    EXPECT_EQ (roundTripped, saved);
+    EXPECT_TRUE (run.output.contains ("tapeDrive\tTape Drive\t0 to 100\t20\t66 %"));
 }

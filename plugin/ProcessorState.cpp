@@ -1,0 +1,90 @@
+#include "plugin/PluginProcessor.h"
+#include "plugin/StateContainer.h"
+
+namespace
+{
+const juce::Identifier kAbTag ("AB"), kSlotTag ("SLOT"), kActive ("active"), kIndex ("index"),
+    kValid ("valid"), kUiExpanded ("uiExpanded");
+
+juce::ValueTree slotsToTree (const ovui::ABState::Slots& slots)
+{
+    juce::ValueTree ab (kAbTag);
+    ab.setProperty (kActive, slots.active, nullptr);
+    for (int index = 0; index < 2; ++index)
+    {
+        juce::ValueTree slot (kSlotTag);
+        slot.setProperty (kIndex, index, nullptr);
+        slot.setProperty (kValid, slots.valid[static_cast<size_t> (index)], nullptr);
+        for (const auto& [id, value] : slots.lists[static_cast<size_t> (index)])
+            slot.setProperty (id, static_cast<double> (value), nullptr);
+        ab.appendChild (slot, nullptr);
+    }
+    return ab;
+}
+
+ovui::ABState::Slots slotsFromTree (const juce::ValueTree& ab)
+{
+    ovui::ABState::Slots slots;
+    slots.active = static_cast<int> (ab.getProperty (kActive)) > 0 ? 1 : 0;
+    for (const auto& child : ab)
+    {
+        const auto slot = static_cast<size_t> (static_cast<int> (child.getProperty (kIndex)) > 0 ? 1 : 0);
+        slots.valid[slot] = static_cast<bool> (child.getProperty (kValid, false));
+        auto& list = slots.lists[slot];
+        list.clear();
+        for (int i = 0; i < child.getNumProperties(); ++i)
+        {
+            const auto name = child.getPropertyName (i);
+            if (name != kIndex && name != kValid)
+                list.emplace_back (name.toString(), static_cast<float> (static_cast<double> (child.getProperty (name))));
+        }
+    }
+    return slots;
+}
+/** A parameter the document does not mention keeps its current value. JUCE 7 would reset it to
+    its default when it adds the missing element itself, so the element is added here first. */
+void addMissingParameters (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier paramTag ("PARAM"), id ("id"), value ("value");
+    for (auto* p : parameters.processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (parameter == nullptr || tree.getChildWithProperty (id, parameter->getParameterID()).isValid())
+            continue;
+        juce::ValueTree element (paramTag);
+        element.setProperty (id, parameter->getParameterID(), nullptr);
+        element.setProperty (value, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        tree.appendChild (element, nullptr);
+    }
+}
+} // namespace
+
+void OrvaleVeltraneProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = apvts.copyState();
+    state.removeChild (state.getChildWithName (kAbTag), nullptr);
+    state.appendChild (slotsToTree (abState.storeActive (apvts)), nullptr);
+    state.setProperty (kUiExpanded, isUiExpanded(), nullptr);
+
+    const auto xml = state.createXml();
+    destData = velt::state::wrap (xml->toString (juce::XmlElement::TextFormat().singleLine()));
+}
+
+void OrvaleVeltraneProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = velt::state::unwrap (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    const auto ab = tree.getChildWithName (kAbTag).createCopy();
+    setUiExpanded (static_cast<bool> (tree.getProperty (kUiExpanded, false)));
+    tree.removeChild (tree.getChildWithName (kAbTag), nullptr);
+    addMissingParameters (tree, apvts);
+    apvts.replaceState (tree);
+
+    abState.restore (apvts, ab.isValid() ? slotsFromTree (ab) : ovui::ABState::Slots {});
+
+    lastPresetIndex = currentPresetIndex();
+    appliedPresetIndex.exchange (currentPresetIndex());
+}
