@@ -10,6 +10,7 @@ packages=(
     libxcursor-dev libxrender-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
+    fonttools
 )
 
 missing=()
@@ -19,16 +20,21 @@ for package in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+# The fonts come from the npm registry; any npm serves, so Debian's is installed only when none is.
+if ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
 fi
 
-run_as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-    run_as_root=(sudo)
+if [ ${#missing[@]} -gt 0 ]; then
+    run_as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        run_as_root=(sudo)
+    fi
+
+    echo "setup: installing ${missing[*]}" >&2
+    "${run_as_root[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-echo "setup: installing ${missing[*]}" >&2
-"${run_as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" \
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"$(dirname "${BASH_SOURCE[0]}")/../resources/fonts/fetch-fonts.sh"
