@@ -23,32 +23,44 @@ velt::DeEsser preparedDeEsser (float freqHz, float depthDb, double sampleRate = 
     return deEsser;
 }
 
-struct ProbeGains
+struct Output
 {
-    double highLeftDb, highRightDb, lowLeftDb;
+    std::vector<float> left, right;
 };
 
-/** A 7 kHz tone on the left drives the detector; faint 15 kHz and 200 Hz probes on both channels
-    show what happens above and below the split. */
-ProbeGains probeGains (velt::DeEsser& deEsser, double toneAmplitude, float amount)
+/** A tone at the centre on the left drives the detector; faint probes on both channels show what
+    the shared gain does across the spectrum. The second of the two seconds is kept. */
+Output runWithProbes (velt::DeEsser& deEsser, double centre, double toneAmplitude, float amount,
+                      const std::vector<double>& probeFrequencies)
 {
     const auto second = static_cast<int> (rate);
-    std::vector<float> left, right;
+    Output output;
     for (int n = 0; n < 2 * second; ++n)
     {
         const double t = n / rate;
-        const double probes = probeAmplitude * (std::sin (filter_test::twoPi * 15000.0 * t) + std::sin (filter_test::twoPi * 200.0 * t));
-        auto l = static_cast<float> (toneAmplitude * std::sin (filter_test::twoPi * 7000.0 * t) + probes);
+        double probes = 0.0;
+        for (double f : probeFrequencies)
+            probes += probeAmplitude * std::sin (filter_test::twoPi * f * t);
+        auto l = static_cast<float> (toneAmplitude * std::sin (filter_test::twoPi * centre * t) + probes);
         auto r = static_cast<float> (probes);
         deEsser.process (l, r, amount);
         if (n >= second)
         {
-            left.push_back (l);
-            right.push_back (r);
+            output.left.push_back (l);
+            output.right.push_back (r);
         }
     }
-    const auto gainDb = [] (const std::vector<float>& x, double f) { return filter_test::toDb (filter_test::toneAmplitude (x, f, rate) / probeAmplitude); };
-    return { gainDb (left, 15000.0), gainDb (right, 15000.0), gainDb (left, 200.0) };
+    return output;
+}
+
+double probeGainDb (const std::vector<float>& x, double frequency)
+{
+    return filter_test::toDb (filter_test::toneAmplitude (x, frequency, rate) / probeAmplitude);
+}
+
+double toneAmplitudeOver (double overDb)
+{
+    return std::pow (10.0, (thresholdDb + overDb + detectorBelowPeakDb) / 20.0);
 }
 
 std::complex<double> response (const velt::BiquadCoefficients& c, double frequency, double sampleRate)
@@ -86,14 +98,34 @@ TEST (DeEsser, HighBandIsReducedByDepthTimesOverThresholdOverTenScaledByAmount)
     for (const auto& c : cases)
     {
         auto deEsser = preparedDeEsser (7000.0f, c.depthDb);
-        const double toneAmplitude = std::pow (10.0, (thresholdDb + c.overDb + detectorBelowPeakDb) / 20.0);
-        const auto gains = probeGains (deEsser, toneAmplitude, c.amount);
+        const auto output = runWithProbes (deEsser, 7000.0, toneAmplitudeOver (c.overDb), c.amount, { 15000.0, 200.0 });
 
         EXPECT_NEAR (deEsser.getReduction(), c.expectedReductionDb, 0.05) << c.overDb << " dB over";
         const double applied = c.amount * c.expectedReductionDb;
-        EXPECT_NEAR (gains.highLeftDb, -applied, 0.05) << c.overDb << " dB over";
-        EXPECT_NEAR (gains.highRightDb, -applied, 0.05) << c.overDb << " dB over";
-        EXPECT_NEAR (gains.lowLeftDb, 0.0, 0.1) << c.overDb << " dB over";
+        EXPECT_NEAR (probeGainDb (output.left, 15000.0), -applied, 0.05) << c.overDb << " dB over";
+        EXPECT_NEAR (probeGainDb (output.right, 15000.0), -applied, 0.05) << c.overDb << " dB over";
+        EXPECT_NEAR (probeGainDb (output.left, 200.0), 0.0, 0.1) << c.overDb << " dB over";
+    }
+}
+
+TEST (DeEsser, SplitIsFourOnePoleLowPassesAtHalfTheCentre)
+{
+    const double depthDb = 10.0;
+    const double gain = std::pow (10.0, -depthDb / 20.0);
+    for (double centre : { 4500.0, 7000.0, 10000.0 })
+    {
+        auto deEsser = preparedDeEsser (static_cast<float> (centre), static_cast<float> (depthDb));
+        const std::vector<double> probes { centre / 4.0, centre / 2.0, centre, 2.0 * centre };
+        const auto output = runWithProbes (deEsser, centre, toneAmplitudeOver (20.0), 1.0f, probes);
+
+        const double c = 1.0 - std::exp (-filter_test::twoPi * (centre / 2.0) / rate);
+        for (double f : probes)
+        {
+            const auto onePole = c / (1.0 - (1.0 - c) * std::polar (1.0, -filter_test::twoPi * f / rate));
+            const auto low = std::pow (onePole, 4);
+            EXPECT_NEAR (probeGainDb (output.right, f), filter_test::toDb (std::abs (low + gain * (1.0 - low))), 0.02)
+                << "centre " << centre << ", " << f << " Hz";
+        }
     }
 }
 

@@ -87,11 +87,19 @@ TEST (HarmonicRestore, MixGlidesToThreeThousandthsPerPercentUpToAHundred)
 
 TEST (HarmonicRestore, SixKilohertzAddsItsSecondAndThirdHarmonicsOnly)
 {
-    const auto added = addedBySine (6000.0, 0.05);
+    const double amplitude = 0.05;
+    const auto added = addedBySine (6000.0, amplitude);
     const double at12k = filter_test::toneAmplitude (added, 12000.0, rate);
     const double at18k = filter_test::toneAmplitude (added, 18000.0, rate);
-    EXPECT_GT (at12k, 1e-4);
-    EXPECT_GT (at18k, 1e-5);
+
+    // The band tone b is the mono sum, 2 (L + R), through the 5 kHz high pass and 8 kHz low pass;
+    // b^2 holds b^2 / 2 at twice its frequency and b^3 holds b^3 / 4 at three times it.
+    const auto gain = [] (double db) { return std::pow (10.0, db / 20.0); };
+    const double q = 0.7071;
+    const double band = 4.0 * amplitude * gain (filter_test::highPassDb (6000.0, 5000.0, q, rate) + filter_test::lowPassDb (6000.0, 8000.0, q, rate));
+    const double fullMix = 0.3;
+    EXPECT_NEAR (at12k / (fullMix * 0.65 * band * band / 2.0 * gain (filter_test::highPassDb (12000.0, 12000.0, q, rate))), 1.0, 0.01);
+    EXPECT_NEAR (at18k / (fullMix * 0.35 * band * band * band / 4.0 * gain (filter_test::highPassDb (18000.0, 12000.0, q, rate))), 1.0, 0.01);
     // Mean square of the two harmonics against everything that was added.
     EXPECT_GT ((at12k * at12k + at18k * at18k) / 2.0, 0.99 * filter_test::meanSquare (added));
 }
