@@ -46,54 +46,6 @@ bool OrvaleVeltraneProcessor::isBusesLayoutSupported (const BusesLayout& layouts
            && input.size() <= kMaxChannels;
 }
 
-void OrvaleVeltraneProcessor::releaseResources() {}
-
-void OrvaleVeltraneProcessor::prepareToPlay (double, int)
-{
-    if (getLatencySamples() != kLatencySamples)
-        setLatencySamples (kLatencySamples);
-
-    const int channels = getTotalNumOutputChannels();
-    hostBypassDelay.prepare (channels, kLatencySamples + 1);
-    extraChannelDelay.prepare (channels, kLatencySamples + 1);
-}
-
-void OrvaleVeltraneProcessor::delayChannels (velt::PassThroughDelay& delay, juce::AudioBuffer<float>& buffer,
-                                             int firstChannel)
-{
-    if (! delay.isUsable() || buffer.getNumSamples() <= 0)
-        return;
-
-    const int channels = std::min (buffer.getNumChannels(), delay.getNumRings());
-    const int latency = std::min (kLatencySamples, delay.getRingLength() - 1);
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        for (int c = firstChannel; c < channels; ++c)
-        {
-            delay.write (c, buffer.getSample (c, i));
-            buffer.setSample (c, i, delay.readDelayed (c, latency));
-        }
-        delay.advance();
-    }
-    buffer.setNotClear();
-}
-
-void OrvaleVeltraneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    for (int c = getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c)
-        buffer.clear (c, 0, buffer.getNumSamples());
-    delayChannels (extraChannelDelay, buffer, 0);
-}
-
-void OrvaleVeltraneProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    for (int c = getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c)
-        buffer.clear (c, 0, buffer.getNumSamples());
-    delayChannels (hostBypassDelay, buffer, 0);
-}
-
 int OrvaleVeltraneProcessor::currentPresetIndex() const noexcept
 {
     return parameterReader.presetIndex();

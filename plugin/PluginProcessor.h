@@ -1,7 +1,9 @@
 #pragma once
 
 #include "dsp/EngineParameters.h"
+#include "dsp/MeterSnapshot.h"
 #include "dsp/PassThroughDelay.h"
+#include "dsp/ZaduvidaEngine.h"
 #include "plugin/ABState.h"
 #include "plugin/EngineParameterReader.h"
 
@@ -58,6 +60,8 @@ public:
     void setUiExpanded (bool expanded) noexcept { uiExpanded.store (expanded); }
 
     juce::AudioProcessorValueTreeState apvts;
+    velt::ZaduvidaEngine engine;
+    velt::MeterSnapshot meters;
     ovui::ABState abState { { "bypass" } };
 
 private:
@@ -79,6 +83,12 @@ private:
     /** Feeds every channel from firstChannel on through the delay and puts out what went in
         128 samples earlier. */
     static void delayChannels (velt::PassThroughDelay& delay, juce::AudioBuffer<float>& buffer, int firstChannel);
+
+    /** Keeps the host-bypass history filled, so switching into the host's bypass continues the
+        delayed input without a gap. */
+    static void feedHistory (velt::PassThroughDelay& delay, const juce::AudioBuffer<float>& buffer);
+
+    void clearUnusedOutputs (juce::AudioBuffer<float>& buffer) const;
 
     EngineParameterReader parameterReader { apvts };
     std::atomic<bool> uiExpanded { false };

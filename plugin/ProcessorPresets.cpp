@@ -21,11 +21,14 @@ OrvaleVeltraneProcessor::PresetListener::~PresetListener()
 
 void OrvaleVeltraneProcessor::PresetListener::parameterChanged (const juce::String& parameterID, float)
 {
-    // Host automation may call this on the audio thread: only atomics and a trigger here.
     if (parameterID != "preset" || processor.applyingPreset)
         return;
     processor.presetChangePending = true;
-    processor.triggerAsyncUpdate();
+
+    // Posting a message takes a lock and makes a system call, which the audio thread (where host
+    // automation arrives) must never do; there the next timer tick picks the change up instead.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        processor.triggerAsyncUpdate();
 }
 
 void OrvaleVeltraneProcessor::setParameterValue (const char* parameterID, float value, juce::NotificationType)
@@ -65,6 +68,11 @@ void OrvaleVeltraneProcessor::timerCallback()
 {
     if (applyingPreset)
         return;
+    if (presetChangePending)
+    {
+        handleAsyncUpdate();
+        return;
+    }
 
     const int index = currentPresetIndex();
     if (index != lastPresetIndex)

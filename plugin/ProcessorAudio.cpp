@@ -1,0 +1,96 @@
+#include "plugin/PluginProcessor.h"
+
+void OrvaleVeltraneProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine.prepare (sampleRate);
+    engine.reset();
+    engine.setParameters (readParameters());
+
+    if (getLatencySamples() != kLatencySamples)
+        setLatencySamples (kLatencySamples);
+
+    const int channels = getTotalNumOutputChannels();
+    hostBypassDelay.prepare (channels, kLatencySamples + 1);
+    extraChannelDelay.prepare (channels, kLatencySamples + 1);
+
+    velt::publish (engine.getMeterValues(), meters);
+    meters.latencySamples = kLatencySamples;
+}
+
+void OrvaleVeltraneProcessor::releaseResources()
+{
+    engine.reset();
+}
+
+void OrvaleVeltraneProcessor::clearUnusedOutputs (juce::AudioBuffer<float>& buffer) const
+{
+    for (int c = getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+}
+
+void OrvaleVeltraneProcessor::delayChannels (velt::PassThroughDelay& delay, juce::AudioBuffer<float>& buffer,
+                                             int firstChannel)
+{
+    if (! delay.isUsable() || buffer.getNumSamples() <= 0)
+        return;
+
+    const int channels = std::min (buffer.getNumChannels(), delay.getNumRings());
+    const int latency = std::min (kLatencySamples, delay.getRingLength() - 1);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        for (int c = firstChannel; c < channels; ++c)
+        {
+            delay.write (c, buffer.getSample (c, i));
+            buffer.setSample (c, i, delay.readDelayed (c, latency));
+        }
+        delay.advance();
+    }
+    buffer.setNotClear();
+}
+
+void OrvaleVeltraneProcessor::feedHistory (velt::PassThroughDelay& delay, const juce::AudioBuffer<float>& buffer)
+{
+    if (! delay.isUsable())
+        return;
+    const int channels = std::min (buffer.getNumChannels(), delay.getNumRings());
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        for (int c = 0; c < channels; ++c)
+            delay.write (c, buffer.getSample (c, i));
+        delay.advance();
+    }
+}
+
+void OrvaleVeltraneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    clearUnusedOutputs (buffer);
+    if (buffer.getNumSamples() <= 0)
+        return;
+
+    feedHistory (hostBypassDelay, buffer);
+
+    // A single channel cannot go through the stereo chain, but it still has to arrive as late as
+    // the latency the host compensates for.
+    if (getTotalNumOutputChannels() < 2 || buffer.getNumChannels() < 2)
+    {
+        delayChannels (extraChannelDelay, buffer, 0);
+        return;
+    }
+
+    engine.setParameters (readParameters());
+    meters.moreThanStereo = getTotalNumOutputChannels() >= 3 ? 1 : 0;
+    engine.process (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
+
+    if (getTotalNumOutputChannels() >= 3)
+        delayChannels (extraChannelDelay, buffer, 2);
+    velt::publish (engine.getMeterValues(), meters);
+}
+
+void OrvaleVeltraneProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    clearUnusedOutputs (buffer);
+    delayChannels (hostBypassDelay, buffer, 0);
+    meters.latencySamples = kLatencySamples;
+}
