@@ -14,6 +14,10 @@ namespace
     constexpr double kCapReleaseSeconds = 0.250;
 
 
+    /** A NaN or an infinity from the host would poison every recursive state downstream; the
+        processed path and the meters hear it as silence instead. */
+    float finiteOrSilence (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
     bool gridLayoutChanged (const GridParameters& a, const GridParameters& b)
     {
         return a.on != b.on || a.f0Index != b.f0Index || a.fixedBandwidth != b.fixedBandwidth
@@ -119,7 +123,8 @@ void ZaduvidaEngine::updateCap (float sumDb, float capDb) noexcept
 
 void ZaduvidaEngine::processSample (float& left, float& right) noexcept
 {
-    const float xL = left, xR = right;
+    const float rawL = left, rawR = right;
+    const float xL = finiteOrSilence (rawL), xR = finiteOrSilence (rawR);
     levels.pushInput (xL, xR);
     inputLoudnessMeter.push (xL, xR);
 
@@ -129,8 +134,8 @@ void ZaduvidaEngine::processSample (float& left, float& right) noexcept
     auto& dryL = dryDelay[0][static_cast<size_t> (dryPos)];
     auto& dryR = dryDelay[1][static_cast<size_t> (dryPos)];
     const float dL = dryL, dR = dryR;
-    dryL = xL;
-    dryR = xR;
+    dryL = rawL;
+    dryR = rawR;
     dryPos = (dryPos + 1) % kLatency;
 
     float outL = dL, outR = dR;
@@ -166,7 +171,7 @@ void ZaduvidaEngine::processSample (float& left, float& right) noexcept
         if (params.eqOn)
             baxandall.process (sL, sR);
 
-        purity.push (((dL - sL) + (dR - sR)) / 2.0f, grid.getF0());
+        purity.push (finiteOrSilence (((dL - sL) + (dR - sR)) / 2.0f), grid.getF0());
         restore.process (sL, sR);
 
         outL = params.deltaListen ? dL - sL : sL;
@@ -175,8 +180,8 @@ void ZaduvidaEngine::processSample (float& left, float& right) noexcept
 
     left = outL * outputGain;
     right = outR * outputGain;
-    levels.pushOutput (left, right);
-    outputLoudnessMeter.push (left, right);
+    levels.pushOutput (finiteOrSilence (left), finiteOrSilence (right));
+    outputLoudnessMeter.push (finiteOrSilence (left), finiteOrSilence (right));
 }
 
 void ZaduvidaEngine::process (float* left, float* right, int n) noexcept
