@@ -39,6 +39,66 @@ namespace
         band.timeAboveSec = 0.0f;
         band.excessShownDb = 0.0f;
     }
+
+    float limitedCut (float cutDb, float maxCutDb) noexcept
+    {
+        return std::max (0.0f, std::min (cutDb, maxCutDb));
+    }
+
+    /** Everything that moves the cuts in one sample, the same for every band. */
+    struct CutMotion
+    {
+        float attack, release, maxCutDb;
+        bool frozen;
+    };
+
+    /** Nothing to move and nothing to filter: the cut would stay at 0 and the band idle. */
+    bool isResting (const GridDynamicEq::Band& band) noexcept
+    {
+        return ! band.active && band.cutDb == 0.0f && band.targetDb == 0.0f;
+    }
+
+    void moveCut (GridDynamicEq::Band& band, const CutMotion& motion) noexcept
+    {
+        const float towards = band.targetDb - band.cutDb;
+        if (towards > 0.0f)
+        {
+            if (! motion.frozen)
+                band.cutDb += towards * motion.attack;
+        }
+        else
+        {
+            band.cutDb += towards * motion.release;
+        }
+        band.cutDb = limitedCut (flushTiny (band.cutDb), motion.maxCutDb);
+    }
+
+    /** Runs the band's section on the pair unless the band is idle; returns whether it ran. */
+    bool filterBand (GridDynamicEq::Band& band, float& left, float& right, float amount, double sampleRate) noexcept
+    {
+        if (! band.active && band.cutDb <= activationCutDb)
+            return false;
+
+        if (band.active && band.cutDb < deactivationCutDb)
+        {
+            band.active = false;
+            band.designedGainDb = 0.0f;
+            resetFilter (band);
+            return false;
+        }
+
+        const float gainDb = -band.cutDb * amount;
+        if (std::abs (gainDb - band.designedGainDb) > redesignStepDb)
+        {
+            band.coefficients = cookbook::peaking (band.freq, band.q, gainDb, sampleRate);
+            band.designedGainDb = gainDb;
+        }
+
+        band.active = true;
+        left = static_cast<float> (band.stateL.process (band.coefficients, left));
+        right = static_cast<float> (band.stateR.process (band.coefficients, right));
+        return true;
+    }
 }
 
 void GridDynamicEq::prepare (double rate)
@@ -154,18 +214,26 @@ void GridDynamicEq::process (float& left, float& right, float cutAmount) noexcep
     if (analysis.push (mid))
         analyse();
 
+    const CutMotion motion { attackCoef, releaseCoef, settings.maxCutDb, transient };
+    // Locals, so that the cascade stays in registers instead of going through the references.
+    float l = left, r = right;
     float largestCut = 0.0f, largestHighCut = 0.0f;
     for (int k = 0; k < bandCount; ++k)
     {
         Band& band = bands[static_cast<size_t> (k)];
-        moveCut (band);
-        if (! filterBand (band, left, right))
+        if (isResting (band))
+            continue;
+
+        moveCut (band, motion);
+        if (! filterBand (band, l, r, amount, sampleRate))
             continue;
 
         largestCut = std::max (largestCut, band.cutDb);
         if (band.freq >= highBandHz)
             largestHighCut = std::max (largestHighCut, band.cutDb);
     }
+    left = l;
+    right = r;
 
     highCutRaw = largestHighCut;
     highCutScaled = largestHighCut * amount;
@@ -207,54 +275,8 @@ void GridDynamicEq::updateTarget (Band& band, float hold) noexcept
     const bool above = band.excessDb > settings.thresholdDb;
     band.timeAboveSec = above ? band.timeAboveSec + static_cast<float> (analysis.getHopSeconds()) : 0.0f;
 
-    const float target = band.timeAboveSec >= hold ? limitCut (band.excessDb - settings.thresholdDb) : 0.0f;
+    const float target = band.timeAboveSec >= hold ? limitedCut (band.excessDb - settings.thresholdDb, settings.maxCutDb) : 0.0f;
     // A transient never deepens a cut: its energy would be read as a standing line.
     band.targetDb = transient ? std::min (target, band.cutDb) : target;
-}
-
-void GridDynamicEq::moveCut (Band& band) const noexcept
-{
-    const float towards = band.targetDb - band.cutDb;
-    if (towards > 0.0f)
-    {
-        if (! transient)
-            band.cutDb += towards * attackCoef;
-    }
-    else
-    {
-        band.cutDb += towards * releaseCoef;
-    }
-    band.cutDb = limitCut (flushTiny (band.cutDb));
-}
-
-float GridDynamicEq::limitCut (float cutDb) const noexcept
-{
-    return std::max (0.0f, std::min (cutDb, settings.maxCutDb));
-}
-
-bool GridDynamicEq::filterBand (Band& band, float& left, float& right) const noexcept
-{
-    if (! band.active && band.cutDb <= activationCutDb)
-        return false;
-
-    if (band.active && band.cutDb < deactivationCutDb)
-    {
-        band.active = false;
-        band.designedGainDb = 0.0f;
-        resetFilter (band);
-        return false;
-    }
-
-    const float gainDb = -band.cutDb * amount;
-    if (std::abs (gainDb - band.designedGainDb) > redesignStepDb)
-    {
-        band.coefficients = cookbook::peaking (band.freq, band.q, gainDb, sampleRate);
-        band.designedGainDb = gainDb;
-    }
-
-    band.active = true;
-    left = static_cast<float> (band.stateL.process (band.coefficients, left));
-    right = static_cast<float> (band.stateR.process (band.coefficients, right));
-    return true;
 }
 } // namespace velt

@@ -73,10 +73,6 @@ private:
     void followTransients (float level) noexcept;
     void analyse() noexcept;
     void updateTarget (Band& band, float hold) noexcept;
-    void moveCut (Band& band) const noexcept;
-    float limitCut (float cutDb) const noexcept;
-    /** Returns false when the band is idle and leaves the pair untouched. */
-    bool filterBand (Band& band, float& left, float& right) const noexcept;
 
     GridParameters settings;
     double sampleRate = 48000.0;
