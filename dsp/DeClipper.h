@@ -22,12 +22,18 @@ public:
     void setParameters (const EngineParameters& parameters) noexcept;
     void clearState() noexcept;
 
-    /** Takes the newest pair and replaces it with the pair written 128 samples earlier. */
-    void process (float& left, float& right) noexcept
+    /** Stores the newest pair without reading anything back. */
+    void write (float left, float right) noexcept
     {
         writePos = (writePos + 1) % length;
         rings[0][static_cast<std::size_t> (writePos)] = left;
         rings[1][static_cast<std::size_t> (writePos)] = right;
+    }
+
+    /** Takes the newest pair and replaces it with the pair written 128 samples earlier. */
+    void process (float& left, float& right) noexcept
+    {
+        write (left, right);
         const int delayed = (writePos + length - kLookAhead) % length;
         left = delayedSample (0, delayed);
         right = delayedSample (1, delayed);

@@ -131,12 +131,9 @@ void ZaduvidaEngine::processSample (float& left, float& right) noexcept
     float sL = xL, sR = xR;
     deClipper.process (sL, sR);
 
-    auto& dryL = dryDelay[0][static_cast<size_t> (dryPos)];
-    auto& dryR = dryDelay[1][static_cast<size_t> (dryPos)];
-    const float dL = dryL, dR = dryR;
-    dryL = rawL;
-    dryR = rawR;
-    dryPos = (dryPos + 1) % kLatency;
+    const float dL = dryDelay[0][static_cast<size_t> (dryPos)];
+    const float dR = dryDelay[1][static_cast<size_t> (dryPos)];
+    writeDry (rawL, rawR);
 
     float outL = dL, outR = dR;
     if (! params.bypass)
@@ -182,6 +179,22 @@ void ZaduvidaEngine::processSample (float& left, float& right) noexcept
     right = outR * outputGain;
     levels.pushOutput (finiteOrSilence (left), finiteOrSilence (right));
     outputLoudnessMeter.push (finiteOrSilence (left), finiteOrSilence (right));
+}
+
+void ZaduvidaEngine::writeDry (float left, float right) noexcept
+{
+    dryDelay[0][static_cast<size_t> (dryPos)] = left;
+    dryDelay[1][static_cast<size_t> (dryPos)] = right;
+    dryPos = (dryPos + 1) % kLatency;
+}
+
+void ZaduvidaEngine::passBy (const float* left, const float* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        deClipper.write (finiteOrSilence (left[i]), finiteOrSilence (right[i]));
+        writeDry (left[i], right[i]);
+    }
 }
 
 void ZaduvidaEngine::process (float* left, float* right, int n) noexcept

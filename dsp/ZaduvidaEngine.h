@@ -46,6 +46,10 @@ public:
     /** Runs n samples of the stereo pair in place and computes the block's meter values. */
     void process (float* left, float* right, int n) noexcept;
 
+    /** Keeps the look-ahead and the dry line filled while the host bypasses the engine, so that
+        coming back continues the delayed signal without a gap. Nothing else is touched. */
+    void passBy (const float* left, const float* right, int n) noexcept;
+
     const MeterValues& getMeterValues() const noexcept { return meterValues; }
     const EngineParameters& getParameters() const noexcept { return params; }
     const GridDynamicEq& getGrid() const noexcept { return grid; }
@@ -56,6 +60,7 @@ private:
     void applySettingsToStages() noexcept;
     void throwAwayStaleState (const EngineParameters& before, const EngineParameters& after) noexcept;
     void processSample (float& left, float& right) noexcept;
+    void writeDry (float left, float right) noexcept;
     void updateCap (float sumDb, float capDb) noexcept;
     void computeMeters() noexcept;
 

@@ -91,6 +91,8 @@ void OrvaleVeltraneProcessor::processBlockBypassed (juce::AudioBuffer<float>& bu
 {
     juce::ScopedNoDenormals noDenormals;
     clearUnusedOutputs (buffer);
+    if (buffer.getNumChannels() >= 2 && getTotalNumOutputChannels() >= 2)
+        engine.passBy (buffer.getReadPointer (0), buffer.getReadPointer (1), buffer.getNumSamples());
     delayChannels (hostBypassDelay, buffer, 0);
     meters.latencySamples = kLatencySamples;
 }

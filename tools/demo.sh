@@ -7,4 +7,5 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 render="$root/build/tools/render/veltrane-render"
 mkdir -p "$root/demo"
 "$render" --make-demo "$root/demo/in.wav"
-"$render" "$@" "$root/demo/in.wav" "$root/demo/out.wav"
+# The demo's comb sits on the harmonics of 375 Hz, the grid fundamental of 48 kHz material.
+"$render" --set gridF0=1 "$@" "$root/demo/in.wav" "$root/demo/out.wav"
