@@ -9,7 +9,6 @@ namespace velt
 {
 namespace
 {
-    constexpr float neverDesigned = -1000.0f;
     constexpr int highestStartHarmonic = 20;
     constexpr double minimumBandwidthHz = 0.5;
     constexpr double minimumQ = 0.5, maximumQ = 8000.0;
@@ -131,6 +130,8 @@ void GridDynamicEq::setParameters (const GridParameters& parameters) noexcept
     updateTimeConstants();
 }
 
+// Placed bands keep their cut, target and excess history; whoever moves the layout decides
+// whether those go as well.
 void GridDynamicEq::rebuildBands() noexcept
 {
     const bool knownIndex = settings.f0Index >= 0 && settings.f0Index < static_cast<int32_t> (kPresetF0.size());
@@ -138,16 +139,18 @@ void GridDynamicEq::rebuildBands() noexcept
     maxBandFreq = std::min (0.45 * sampleRate, 20000.0);
     firstHarmonic = std::clamp (static_cast<int32_t> (std::lround (settings.startHarmonic)), 1, highestStartHarmonic);
 
-    bandCount = 0;
-    while (bandCount < maxBands && harmonicFrequency (bandCount) < maxBandFreq)
+    for (bandCount = 0; bandCount < maxBands; ++bandCount)
     {
+        const double frequency = harmonicFrequency (bandCount);
+        if (frequency >= maxBandFreq)
+            break;
+
         Band& band = bands[static_cast<size_t> (bandCount)];
-        band.freq = static_cast<float> (harmonicFrequency (bandCount));
-        band.q = bandQ (harmonicFrequency (bandCount));
+        band.freq = static_cast<float> (frequency);
+        band.q = bandQ (frequency);
         band.designedGainDb = neverDesigned;
         band.active = false;
         resetFilter (band);
-        ++bandCount;
     }
 
     for (size_t k = static_cast<size_t> (bandCount); k < bands.size(); ++k)

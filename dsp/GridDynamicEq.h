@@ -19,6 +19,8 @@ class GridDynamicEq
 {
 public:
     static constexpr int maxBands = 240;
+    /** A designed gain no cut can ask for, so that the next filtering band designs its section. */
+    static constexpr float neverDesigned = -1000.0f;
 
     struct Band
     {
@@ -26,8 +28,7 @@ public:
         float q = 0.5f;
         float cutDb = 0.0f;
         float targetDb = 0.0f;
-        /** Gain the coefficients were designed for; the sentinel forces the next design. */
-        float designedGainDb = -1000.0f;
+        float designedGainDb = neverDesigned;
         float timeAboveSec = 0.0f;
         float excessShownDb = 0.0f;
         float excessDb = 0.0f;

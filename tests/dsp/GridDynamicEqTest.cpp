@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -40,7 +41,11 @@ public:
         return static_cast<float> (sum);
     }
 
-    void silence() { lines.clear(), std::fill (floor.begin(), floor.end(), 0.0f); }
+    void silence()
+    {
+        lines.clear();
+        std::fill (floor.begin(), floor.end(), 0.0f);
+    }
 
 private:
     std::vector<Line> lines;
@@ -71,9 +76,9 @@ public:
     /** The analysis runs on every hop-th sample since the state was cleared. */
     bool analysedInLastStep() const { return samples % eq.getHop() == 0; }
 
-    void run (TestSignal& signal, int64_t samples, float amount = 1.0f)
+    void run (TestSignal& signal, int64_t count, float amount = 1.0f)
     {
-        for (int64_t i = 0; i < samples; ++i)
+        for (int64_t i = 0; i < count; ++i)
             step (signal.next(), amount);
     }
 
@@ -96,6 +101,7 @@ constexpr int bandOf (int harmonic) { return harmonic - 1; }
 // Far above any excess a test signal reaches, so that lines settle without being cut.
 constexpr float unreachableThresholdDb = 200.0f;
 
+/** The Cookbook's analogue peaking prototype, on the bilinear transform's warped axis. */
 double peakingPrototypeDb (double frequency, double centre, double q, double gainDb)
 {
     const double a = std::pow (10.0, gainDb / 40.0);
@@ -465,6 +471,10 @@ TEST (GridDynamicEq, DraggingTheWidthRetunesCutsWithoutInterruptingThem)
     constexpr double amplitude = 0.25;
     // The largest step of the line itself, before any cut.
     const double steepestStep = 2.0 * amplitude * std::sin (filter_test::pi * harmonic * f0 / rate);
+    // A faint probe 15 Hz above the line shows the width the section ends up with. Both complete
+    // whole cycles in the measuring window.
+    constexpr int64_t window = 40960;
+    const double probeHz = harmonic * f0 + 14.0 * rate / double (window);
 
     for (const auto& c : cases)
     {
@@ -474,7 +484,7 @@ TEST (GridDynamicEq, DraggingTheWidthRetunesCutsWithoutInterruptingThem)
         settings.fixedBandwidth = c.fixedBandwidth;
         setWidth (settings, c.from);
         Grid grid (settings);
-        TestSignal signal ({ { harmonic * f0, amplitude } });
+        TestSignal signal ({ { harmonic * f0, amplitude }, { probeHz, 0.01 } });
         grid.run (signal, 2 * second);
         const auto& band = grid.band (bandOf (harmonic));
         ASSERT_NEAR (band.cutDb, 12.0f, 0.01f);
@@ -496,6 +506,17 @@ TEST (GridDynamicEq, DraggingTheWidthRetunesCutsWithoutInterruptingThem)
         }
         EXPECT_LT (largestStep, 0.5 * steepestStep);
         EXPECT_FLOAT_EQ (band.q, c.fixedBandwidth ? float (harmonic * f0 / c.to) : c.to);
+
+        grid.run (signal, second / 5);
+        std::vector<float> input, output;
+        for (int64_t n = 0; n < window; ++n)
+        {
+            input.push_back (signal.next());
+            output.push_back (grid.step (input.back()));
+        }
+        const double probeGainDb = filter_test::toDb (filter_test::toneAmplitude (output, probeHz, rate)
+                                                      / filter_test::toneAmplitude (input, probeHz, rate));
+        EXPECT_NEAR (probeGainDb, peakingPrototypeDb (probeHz, harmonic * f0, band.q, band.designedGainDb), 0.05);
     }
 }
 
