@@ -50,6 +50,7 @@ target_link_libraries(Veltrane
         juce::juce_recommended_warning_flags
         FLAC)
 set_target_properties(Veltrane PROPERTIES POSITION_INDEPENDENT_CODE ON)
+include(${CMAKE_CURRENT_LIST_DIR}/Fonts.cmake)
 
 # Everything that links the shared code (renderer, tests) needs the module headers and the
 # definitions the shared code was compiled with, exactly as the format wrappers get them.

@@ -1,0 +1,10 @@
+#include "ui/GuideLanguage.h"
+
+namespace ovui
+{
+bool& guideJapanese()
+{
+    static bool japanese = false;
+    return japanese;
+}
+} // namespace ovui
