@@ -7,7 +7,7 @@ namespace ovui
 namespace
 {
     constexpr float kLeft = 22.0f;
-    const char* const kTagline = "AUDIO TOOLS FOR THE LAST STAGE";
+    const char* const kTagline = "CAREFUL AUDIO TOOLS";
     const char* const kLocation = "LYON · SINCE 2016";
 
     void drawLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area)

@@ -46,7 +46,9 @@ double parseLenientNumber (const juce::String& text, double lo, double hi, doubl
     if (run.empty() || run == "-" || run == "+")
         return fallback;
 
-    const double value = std::strtod (run.c_str(), nullptr);
-    return std::isfinite (value) ? juce::jlimit (lo, hi, value) : fallback;
+    char* end = nullptr;
+    const double value = std::strtod (run.c_str(), &end);
+    const bool parsed = end != run.c_str(); // a lone "e" or "." is no number
+    return parsed && std::isfinite (value) ? juce::jlimit (lo, hi, value) : fallback;
 }
 } // namespace ovui
