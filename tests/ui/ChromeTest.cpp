@@ -5,7 +5,6 @@
 #include "ui/Fonts.h"
 #include "ui/GuideLanguage.h"
 #include "ui/HintBar.h"
-#include "ui/LookAndFeel.h"
 #include "ui/ScrollHost.h"
 #include "ui/TopBar.h"
 
@@ -15,19 +14,8 @@ using namespace ovui;
 
 const auto kGround = juce::Colours::white;
 
-struct Chrome : ::testing::Test
+struct Chrome : test::StyledTest
 {
-    LookAndFeel lookAndFeel { Colours::veltrane, Colours::ink };
-
-    juce::Image paint (juce::Component& component, int width, int height)
-    {
-        component.setLookAndFeel (&lookAndFeel);
-        component.setSize (width, height);
-        auto image = test::render (component, kGround);
-        component.setLookAndFeel (nullptr);
-        return image;
-    }
-
     static bool sameImage (const juce::Image& a, const juce::Image& b)
     {
         for (int y = 0; y < a.getHeight(); ++y)

@@ -4,7 +4,6 @@
 #include "ui/Caption.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
-#include "ui/LookAndFeel.h"
 #include "ui/Readout.h"
 
 namespace
@@ -13,19 +12,7 @@ using namespace ovui;
 
 const auto kGround = juce::Colours::white;
 
-struct Styled : ::testing::Test
-{
-    LookAndFeel lookAndFeel { Colours::veltrane, Colours::ink };
-
-    juce::Image paint (juce::Component& component, int width, int height)
-    {
-        component.setLookAndFeel (&lookAndFeel);
-        component.setSize (width, height);
-        auto image = test::render (component, kGround);
-        component.setLookAndFeel (nullptr);
-        return image;
-    }
-};
+using Styled = test::StyledTest;
 
 /** The columns of `row`, from column `from` on, whose pixel is close to `colour`. */
 juce::Range<int> columnsOf (const juce::Image& image, int row, juce::Colour colour, int from = 0)

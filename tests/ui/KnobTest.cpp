@@ -9,10 +9,9 @@ namespace
 {
 using namespace ovui;
 
-struct KnobFixture : ::testing::Test
+struct KnobFixture : test::StyledTest
 {
     test::ParameterHost host;
-    LookAndFeel lookAndFeel { Colours::veltrane, Colours::ink };
 
     float parameterValue (const char* id)
     {
@@ -189,16 +188,12 @@ TEST_F (KnobFixture, SuffixFollowsTheValueText)
 TEST_F (KnobFixture, LayoutPutsTheValueBoxAboveTheCaption)
 {
     Knob knob (host.apvts, "gridThreshold", "Threshold", {});
-    knob.setLookAndFeel (&lookAndFeel);
-    knob.setSize (90, 110);
+    const auto image = paint (knob, 90, 110);
 
     EXPECT_EQ (knob.slider.getBounds(), juce::Rectangle<int> (0, 0, 90, 91));
     EXPECT_EQ (valueBox (knob).getBounds(), juce::Rectangle<int> (0, 70, 90, 21));
-
-    const auto image = test::render (knob, Colours::cream);
-    const auto caption = test::inkBounds (image, { 0, 92, 90, 18 }, Colours::cream, 40);
+    const auto caption = test::inkBounds (image, { 0, 92, 90, 18 }, juce::Colours::white, 40);
     EXPECT_FALSE (caption.isEmpty());
     EXPECT_NEAR (caption.getCentreX(), 45, 2);
-    knob.setLookAndFeel (nullptr);
 }
 } // namespace

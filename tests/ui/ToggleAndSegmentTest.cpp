@@ -9,10 +9,9 @@ namespace
 {
 using namespace ovui;
 
-struct BoundControls : ::testing::Test
+struct BoundControls : test::StyledTest
 {
     test::ParameterHost host;
-    LookAndFeel lookAndFeel { Colours::veltrane, Colours::ink };
 
     juce::RangedAudioParameter& parameter (const char* id)
     {
@@ -63,13 +62,9 @@ TEST_F (BoundControls, ToggleTooltipAndRole)
 TEST_F (BoundControls, DangerToggleThatIsOnShowsTheAccent)
 {
     Toggle toggle (host.apvts, "deltaListen", "DELTA", "danger");
-    toggle.setLookAndFeel (&lookAndFeel);
-    toggle.setSize (90, 28);
-
-    EXPECT_TRUE (test::near (test::render (toggle).getPixelAt (4, 4), Colours::cream));
+    EXPECT_TRUE (test::near (paint (toggle, 90, 28).getPixelAt (4, 4), Colours::cream));
     setFromHost ("deltaListen", 1.0f);
-    EXPECT_TRUE (test::near (test::render (toggle).getPixelAt (4, 4), Colours::veltrane));
-    toggle.setLookAndFeel (nullptr);
+    EXPECT_TRUE (test::near (paint (toggle, 90, 28).getPixelAt (4, 4), Colours::veltrane));
 }
 
 TEST_F (BoundControls, SegmentWidthsFollowTheLabelLengths)
@@ -129,11 +124,8 @@ TEST_F (BoundControls, ClickingASegmentChoosesIt)
 TEST_F (BoundControls, SegmentsAreDrawnInTheAccent)
 {
     ChoiceSegment segment (host.apvts, "tapeSpeed", {});
-    segment.setLookAndFeel (&lookAndFeel);
-    segment.setSize (200, 28);
-    const auto image = test::render (segment);
+    const auto image = paint (segment, 200, 28);
     EXPECT_TRUE (test::near (image.getPixelAt (4, 4), Colours::veltrane));
     EXPECT_TRUE (test::near (image.getPixelAt (195, 4), Colours::cream));
-    segment.setLookAndFeel (nullptr);
 }
 } // namespace

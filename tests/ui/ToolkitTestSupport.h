@@ -1,6 +1,8 @@
 #pragma once
 
 #include "plugin/Parameters.h"
+#include "ui/Colours.h"
+#include "ui/LookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -76,6 +78,21 @@ inline bool near (juce::Colour a, juce::Colour b, int tolerance = 6)
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
+
+/** Paints components in the toolkit style onto white. */
+struct StyledTest : ::testing::Test
+{
+    LookAndFeel lookAndFeel { Colours::veltrane, Colours::ink };
+
+    juce::Image paint (juce::Component& component, int width, int height)
+    {
+        component.setLookAndFeel (&lookAndFeel);
+        component.setSize (width, height);
+        auto image = render (component);
+        component.setLookAndFeel (nullptr);
+        return image;
+    }
+};
 
 inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
                                     juce::Point<float> downPosition, juce::ModifierKeys mods, int clicks = 1)

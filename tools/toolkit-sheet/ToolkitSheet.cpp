@@ -2,6 +2,7 @@
 // Paints each toolkit element in a labelled cell of one sheet, in the product's style.
 
 #include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
 #include "ui/BarMeter.h"
 #include "ui/BrandPanel.h"
 #include "ui/Caption.h"
@@ -17,38 +18,12 @@
 #include "ui/Toggle.h"
 #include "ui/TopBar.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
 
 namespace
 {
-class ParameterHost : public juce::AudioProcessor
-{
-public:
-    ParameterHost() : apvts (*this, nullptr, "PARAMETERS", velt::createParameterLayout()) {}
-
-    const juce::String getName() const override { return "sheet"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState apvts;
-};
-
 /** The sheet itself: a page of elements laid out in rows, each under a small title. */
 class Sheet : public juce::Component
 {
@@ -241,8 +216,8 @@ int main (int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    ParameterHost host;
-    Sheet sheet (host.apvts);
+    OrvaleVeltraneProcessor processor;
+    Sheet sheet (processor.apvts);
 
     auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, 1.0f);
     juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
