@@ -1,4 +1,5 @@
 #include "dsp/ZaduvidaEngine.h"
+#include "tests/dsp/EngineTestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@ constexpr double kRate = 48000.0;
 
 velt::EngineParameters only (void (*enable) (velt::EngineParameters&))
 {
-    velt::EngineParameters p;
-    p.grid.on = false;
-    p.deEsser.on = false;
-    p.lpfOn = false;
-    p.transformer.on = false;
-    p.tape.on = false;
-    p.eqOn = false;
+    auto p = everyStageOff();
     enable (p);
     return p;
 }

@@ -1,4 +1,5 @@
 #include "dsp/ZaduvidaEngine.h"
+#include "tests/dsp/EngineTestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -59,19 +60,6 @@ public:
 
     velt::ZaduvidaEngine engine;
 };
-
-velt::EngineParameters everyStageOff()
-{
-    velt::EngineParameters p;
-    p.grid.on = false;
-    p.deEsser.on = false;
-    p.lpfOn = false;
-    p.transformer.on = false;
-    p.tape.on = false;
-    p.eqOn = false;
-    p.restoreOn = false;
-    return p;
-}
 
 velt::EngineParameters everyStageOn()
 {
