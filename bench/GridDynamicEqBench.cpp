@@ -1,46 +1,18 @@
+#include "bench/StereoMaterial.h"
 #include "dsp/GridDynamicEq.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
 constexpr int blockLength = 512;
-constexpr double lineAmplitude = 0.005;
-constexpr float noiseAmplitude = 0.05f;
-
-/** About a second of equal lines on every harmonic of f0 below the band limit, with scattered
-    phases, over white noise. Whole periods of f0, so that it loops without a seam in the lines. */
-std::vector<float> combOverNoise (double f0, double rate)
-{
-    const auto period = static_cast<size_t> (std::lround (rate / f0));
-    const size_t length = period * static_cast<size_t> (std::lround (rate / static_cast<double> (period)));
-
-    std::mt19937 random (11);
-    std::uniform_real_distribution<double> phase (0.0, 6.283185307179586);
-    std::uniform_real_distribution<float> noise (-noiseAmplitude, noiseAmplitude);
-
-    std::vector<double> sum (length, 0.0);
-    for (double f = f0; f < std::min (0.45 * rate, 20000.0); f += f0)
-    {
-        const double start = phase (random);
-        for (size_t n = 0; n < length; ++n)
-            sum[n] += lineAmplitude * std::sin (start + 6.283185307179586 * f * static_cast<double> (n) / rate);
-    }
-
-    std::vector<float> signal (length);
-    for (size_t n = 0; n < length; ++n)
-        signal[n] = static_cast<float> (sum[n]) + noise (random);
-    return signal;
-}
 
 class LoopedGrid
 {
 public:
-    LoopedGrid (double sampleRate, int f0Index) : signal (combOverNoise (velt::kPresetF0[static_cast<size_t> (f0Index)], sampleRate))
+    LoopedGrid (double sampleRate, int f0Index) : signal (combOverNoise (velt::kPresetF0[static_cast<size_t> (f0Index)], sampleRate).left)
     {
         velt::GridParameters settings;
         settings.f0Index = f0Index;

@@ -1,0 +1,139 @@
+#include "bench/StereoMaterial.h"
+#include "dsp/ZaduvidaEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+namespace
+{
+constexpr int blockLength = 512;
+constexpr double demoRate = 48000.0;
+// Past the grid's hold and attack, so that the bands the material asks for are cutting.
+constexpr double settleSeconds = 3.0;
+
+velt::EngineParameters defaultsOnGrid (int f0Index)
+{
+    velt::EngineParameters p;
+    p.grid.f0Index = f0Index;
+    return p;
+}
+
+velt::EngineParameters everyStageOn (int f0Index)
+{
+    velt::EngineParameters p = defaultsOnGrid (f0Index);
+    p.deClip = true;
+    p.eqLowGain = 2.0f;
+    p.eqHighGain = -1.5f;
+    p.restoreOn = true;
+    return p;
+}
+
+velt::EngineParameters colourStagesAlone()
+{
+    velt::EngineParameters p;
+    p.grid.on = false;
+    return p;
+}
+
+/** A prepared engine looping over its material block by block, as a host would run it. */
+class LoopedEngine
+{
+public:
+    LoopedEngine (const velt::EngineParameters& settings, StereoMaterial audio, double sampleRate)
+        : material (std::move (audio)), rate (sampleRate)
+    {
+        engine->prepare (rate);
+        engine->reset();
+        engine->setParameters (settings);
+        left.resize (blockLength);
+        right.resize (blockLength);
+    }
+
+    void run (double seconds)
+    {
+        for (int64_t done = 0, total = static_cast<int64_t> (seconds * rate); done < total; done += blockLength)
+            runBlock();
+    }
+
+    void runBlock()
+    {
+        for (size_t i = 0; i < blockLength; ++i)
+        {
+            left[i] = material.left[position];
+            right[i] = material.right[position];
+            position = (position + 1) % material.left.size();
+        }
+        engine->process (left.data(), right.data(), blockLength);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+    }
+
+    void replaceMaterial (StereoMaterial audio)
+    {
+        material = std::move (audio);
+        position = 0;
+    }
+
+    int cuttingBands() const
+    {
+        const auto& grid = engine->getGrid();
+        int count = 0;
+        for (int k = 0; k < grid.getBandCount(); ++k)
+            count += grid.getBand (k).active ? 1 : 0;
+        return count;
+    }
+
+    void measure (benchmark::State& state)
+    {
+        for (auto _ : state)
+            runBlock();
+        const auto samples = static_cast<double> (state.iterations()) * blockLength;
+        state.SetItemsProcessed (static_cast<int64_t> (samples));
+        state.counters["audio_s_per_cpu_s"] = benchmark::Counter (samples / rate, benchmark::Counter::kIsRate);
+        state.counters["cutting_bands"] = cuttingBands();
+    }
+
+private:
+    std::unique_ptr<velt::ZaduvidaEngine> engine = std::make_unique<velt::ZaduvidaEngine>();
+    StereoMaterial material;
+    double rate;
+    size_t position = 0;
+    std::vector<float> left, right;
+};
+
+void engineOnDemo (benchmark::State& state, velt::EngineParameters settings)
+{
+    LoopedEngine engine (settings, demoMaterial(), demoRate);
+    engine.run (settleSeconds);
+    engine.measure (state);
+}
+
+void everyStageOnAllBandsCutting (benchmark::State& state, double sampleRate)
+{
+    LoopedEngine engine (everyStageOn (2), combOverNoise (velt::kPresetF0[2], sampleRate), sampleRate);
+    engine.run (settleSeconds);
+    engine.measure (state);
+}
+
+/** Long enough for every recursive state left by the loud part to decay into the denormal range. */
+void silenceAfterLoudDemo (benchmark::State& state)
+{
+    LoopedEngine engine (everyStageOn (1), demoMaterial(), demoRate);
+    engine.run (settleSeconds);
+    const auto silenceLength = static_cast<size_t> (demoRate);
+    engine.replaceMaterial ({ std::vector<float> (silenceLength), std::vector<float> (silenceLength) });
+    engine.run (static_cast<double> (state.range (0)));
+    engine.measure (state);
+}
+} // namespace
+
+BENCHMARK_CAPTURE (engineOnDemo, defaults_f0_344Hz, defaultsOnGrid (0));
+BENCHMARK_CAPTURE (engineOnDemo, defaults_f0_375Hz, defaultsOnGrid (1));
+BENCHMARK_CAPTURE (engineOnDemo, colour_stages_alone, colourStagesAlone());
+BENCHMARK_CAPTURE (engineOnDemo, every_stage_f0_375Hz, everyStageOn (1));
+BENCHMARK_CAPTURE (everyStageOnAllBandsCutting, at_44k1Hz, 44100.0);
+BENCHMARK_CAPTURE (everyStageOnAllBandsCutting, at_48kHz, 48000.0);
+BENCHMARK (silenceAfterLoudDemo)->Arg (0)->Arg (20)->Arg (60);

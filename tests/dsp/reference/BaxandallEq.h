@@ -1,0 +1,43 @@
+#pragma once
+
+#include "tests/dsp/reference/Biquad.h"
+
+#include <array>
+
+namespace velt::reference
+{
+/** Broad low and high shelves for the final tonal balance; at 0 dB both are identities. */
+class BaxandallEq
+{
+public:
+    /** Designs both shelves for the current settings at the new rate and clears the states. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Redesigns both shelves; never clears state. */
+    void setParameters (bool on, float lowFrequencyHz, float lowGainDb, float highFrequencyHz, float highGainDb) noexcept;
+
+    void process (float& left, float& right) noexcept;
+
+    void clearState() noexcept;
+
+    bool isOn() const noexcept { return on; }
+
+private:
+    struct Channel
+    {
+        BiquadState lowShelf, highShelf;
+    };
+
+    void design() noexcept;
+    float processChannel (Channel& channel, float x) const noexcept;
+
+    bool on = true;
+    float lowFrequency = 100.0f;
+    float lowGain = 0.0f;
+    float highFrequency = 10000.0f;
+    float highGain = 0.0f;
+    double sampleRate = 48000.0;
+    BiquadCoefficients lowShelf, highShelf;
+    std::array<Channel, 2> channels;
+};
+} // namespace velt::reference

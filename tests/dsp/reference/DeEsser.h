@@ -1,0 +1,58 @@
+#pragma once
+
+#include "tests/dsp/reference/Biquad.h"
+#include "dsp/EngineParameters.h"
+
+#include <array>
+
+namespace velt::reference
+{
+/** Split-band de-esser: a band-pass around the centre frequency drives a reduction of
+    everything above half the centre, shared by both channels. */
+class DeEsser
+{
+public:
+    /** Designs every filter for the current settings at the new rate and clears all state. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Keeps the band-pass design while the centre stays within 0.5 Hz of the frequency it was
+        designed for; never clears state. */
+    void setParameters (const DeEsserParameters& parameters) noexcept;
+
+    /** amount (0..1) scales the reduction, so an outer limiter can hold it back. */
+    void process (float& left, float& right, float amount) noexcept;
+
+    void clearState() noexcept;
+    void clearReduction() noexcept { reduction = 0.0f; }
+
+    /** Current smoothed reduction in dB, before scaling by the amount. */
+    float getReduction() const noexcept { return reduction; }
+    const BiquadCoefficients& getBandPass() const noexcept { return bandPass; }
+
+private:
+    static constexpr int splitStages = 4;
+
+    struct Channel
+    {
+        std::array<double, splitStages> low {};
+        BiquadState band;
+    };
+
+    void designBandPass() noexcept;
+    double splitLow (Channel& channel, double x) const noexcept;
+    void followEnvelope (float detected) noexcept;
+    void followReduction() noexcept;
+
+    DeEsserParameters settings;
+    double sampleRate = 48000.0;
+    double splitCoefficient = 1.0;
+    BiquadCoefficients bandPass;
+    bool bandPassDesigned = false;
+    double designedFrequency = 0.0;
+    std::array<Channel, 2> channels;
+    float envelope = 0.0f;
+    float reduction = 0.0f;
+    float envelopeAttack = 1.0f, envelopeRelease = 1.0f;
+    float gainAttack = 1.0f, gainRelease = 1.0f;
+};
+} // namespace velt::reference

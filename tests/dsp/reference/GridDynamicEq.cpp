@@ -1,0 +1,285 @@
+#include "tests/dsp/reference/GridDynamicEq.h"
+
+#include "dsp/OnePole.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velt::reference
+{
+namespace
+{
+    constexpr int highestStartHarmonic = 20;
+    constexpr double minimumBandwidthHz = 0.5;
+    constexpr double minimumQ = 0.5, maximumQ = 8000.0;
+    constexpr double highBandHz = 4000.0;
+
+    constexpr float activationCutDb = 0.001f;
+    // Below the activation level, so that a band settling near it does not toggle every sample.
+    constexpr float deactivationCutDb = 0.0005f;
+    constexpr float redesignStepDb = 0.1f;
+
+    constexpr float transientFloor = 1e-6f;
+    // 8 dB of the fast follower over the slow one, as an amplitude ratio to spare two
+    // logarithms per sample.
+    constexpr float transientRatio = 2.5118864f;
+
+    double boundedSpeed (float speed) noexcept { return std::clamp (static_cast<double> (speed), 0.1, 10.0); }
+
+    void resetFilter (GridDynamicEq::Band& band) noexcept
+    {
+        band.stateL.clear();
+        band.stateR.clear();
+    }
+
+    void dropTarget (GridDynamicEq::Band& band) noexcept
+    {
+        band.targetDb = 0.0f;
+        band.timeAboveSec = 0.0f;
+        band.excessShownDb = 0.0f;
+    }
+
+    float limitedCut (float cutDb, float maxCutDb) noexcept
+    {
+        return std::max (0.0f, std::min (cutDb, maxCutDb));
+    }
+
+    /** Everything that moves the cuts in one sample, the same for every band. */
+    struct CutMotion
+    {
+        float attack, release, maxCutDb;
+        bool frozen;
+    };
+
+    /** Nothing to move and nothing to filter: the cut would stay at 0 and the band idle. */
+    bool isResting (const GridDynamicEq::Band& band) noexcept
+    {
+        return ! band.active && band.cutDb == 0.0f && band.targetDb == 0.0f;
+    }
+
+    void moveCut (GridDynamicEq::Band& band, const CutMotion& motion) noexcept
+    {
+        const float towards = band.targetDb - band.cutDb;
+        if (towards > 0.0f)
+        {
+            if (! motion.frozen)
+                band.cutDb += towards * motion.attack;
+        }
+        else
+        {
+            band.cutDb += towards * motion.release;
+        }
+        band.cutDb = limitedCut (flushTiny (band.cutDb), motion.maxCutDb);
+    }
+
+    /** Runs the band's section on the pair unless the band is idle; returns whether it ran. */
+    bool filterBand (GridDynamicEq::Band& band, float& left, float& right, float amount, double sampleRate) noexcept
+    {
+        if (! band.active && band.cutDb <= activationCutDb)
+            return false;
+
+        if (band.active && band.cutDb < deactivationCutDb)
+        {
+            band.active = false;
+            band.designedGainDb = 0.0f;
+            resetFilter (band);
+            return false;
+        }
+
+        const float gainDb = -band.cutDb * amount;
+        if (std::abs (gainDb - band.designedGainDb) > redesignStepDb)
+        {
+            band.coefficients = cookbook::peaking (band.freq, band.q, gainDb, sampleRate);
+            band.designedGainDb = gainDb;
+        }
+
+        band.active = true;
+        left = static_cast<float> (band.stateL.process (band.coefficients, left));
+        right = static_cast<float> (band.stateR.process (band.coefficients, right));
+        return true;
+    }
+}
+
+void GridDynamicEq::prepare (double rate)
+{
+    sampleRate = rate;
+    analysis.prepare (rate);
+    fastAttack = onePoleCoefficientFloat (0.001, rate);
+    fastRelease = onePoleCoefficientFloat (0.060, rate);
+    slowCoef = onePoleCoefficientFloat (0.120, rate);
+    updateTimeConstants();
+    rebuildBands();
+    clearState();
+}
+
+void GridDynamicEq::setParameters (const GridParameters& parameters) noexcept
+{
+    const GridParameters old = settings;
+    settings = parameters;
+
+    const bool harmonicsMoved = parameters.fixedBandwidth != old.fixedBandwidth || parameters.f0Index != old.f0Index
+                                || std::abs (parameters.startHarmonic - old.startHarmonic) > 0.01f;
+    const bool widthMoved = std::abs (parameters.bandwidthHz - old.bandwidthHz) > 0.001f
+                            || std::abs (parameters.q - old.q) > 0.001f;
+
+    if (harmonicsMoved)
+        rebuildBands();
+    else if (widthMoved)
+        retuneBands();
+
+    updateTimeConstants();
+}
+
+// Placed bands keep their cut, target and excess history; whoever moves the layout decides
+// whether those go as well.
+void GridDynamicEq::rebuildBands() noexcept
+{
+    const bool knownIndex = settings.f0Index >= 0 && settings.f0Index < static_cast<int32_t> (kPresetF0.size());
+    f0 = kPresetF0[knownIndex ? static_cast<size_t> (settings.f0Index) : 0];
+    maxBandFreq = std::min (0.45 * sampleRate, 20000.0);
+    firstHarmonic = std::clamp (static_cast<int32_t> (std::lround (settings.startHarmonic)), 1, highestStartHarmonic);
+
+    for (bandCount = 0; bandCount < maxBands; ++bandCount)
+    {
+        const double frequency = harmonicFrequency (bandCount);
+        if (frequency >= maxBandFreq)
+            break;
+
+        Band& band = bands[static_cast<size_t> (bandCount)];
+        band.freq = static_cast<float> (frequency);
+        band.q = bandQ (frequency);
+        band.designedGainDb = neverDesigned;
+        band.active = false;
+        resetFilter (band);
+    }
+
+    for (size_t k = static_cast<size_t> (bandCount); k < bands.size(); ++k)
+    {
+        Band& unused = bands[k];
+        unused.cutDb = unused.targetDb = unused.excessShownDb = 0.0f;
+        unused.designedGainDb = neverDesigned;
+        unused.active = false;
+        resetFilter (unused);
+    }
+}
+
+void GridDynamicEq::retuneBands() noexcept
+{
+    for (int k = 0; k < bandCount; ++k)
+    {
+        Band& band = bands[static_cast<size_t> (k)];
+        band.q = bandQ (harmonicFrequency (k));
+        band.designedGainDb = neverDesigned;
+    }
+}
+
+double GridDynamicEq::harmonicFrequency (int band) const noexcept
+{
+    return (firstHarmonic + band) * f0;
+}
+
+float GridDynamicEq::bandQ (double frequency) const noexcept
+{
+    const double q = settings.fixedBandwidth ? frequency / std::max (static_cast<double> (settings.bandwidthHz), minimumBandwidthHz)
+                                             : static_cast<double> (settings.q);
+    return static_cast<float> (std::clamp (q, minimumQ, maximumQ));
+}
+
+void GridDynamicEq::updateTimeConstants() noexcept
+{
+    const double speed = boundedSpeed (settings.speed);
+    attackCoef = onePoleCoefficientFloat (0.010 / speed, sampleRate);
+    releaseCoef = onePoleCoefficientFloat (0.150 / speed, sampleRate);
+    excessCoef = onePoleCoefficientFloat (0.120 / speed, 1.0 / analysis.getHopSeconds());
+}
+
+void GridDynamicEq::clearState() noexcept
+{
+    analysis.clear();
+    for (Band& band : bands)
+    {
+        band.cutDb = band.targetDb = 0.0f;
+        band.designedGainDb = neverDesigned;
+        band.timeAboveSec = band.excessShownDb = band.excessDb = 0.0f;
+        band.active = false;
+        resetFilter (band);
+    }
+    fastEnv = slowEnv = 0.0f;
+    transient = false;
+    maxCutScaled = highCutScaled = highCutRaw = 0.0f;
+}
+
+void GridDynamicEq::process (float& left, float& right, float cutAmount) noexcept
+{
+    amount = cutAmount;
+    const float mid = (left + right) * 0.5f;
+    followTransients (std::abs (mid));
+    if (analysis.push (mid))
+        analyse();
+
+    const CutMotion motion { attackCoef, releaseCoef, settings.maxCutDb, transient };
+    // Locals, so that the cascade stays in registers instead of going through the references.
+    float l = left, r = right;
+    float largestCut = 0.0f, largestHighCut = 0.0f;
+    for (int k = 0; k < bandCount; ++k)
+    {
+        Band& band = bands[static_cast<size_t> (k)];
+        if (isResting (band))
+            continue;
+
+        moveCut (band, motion);
+        if (! filterBand (band, l, r, amount, sampleRate))
+            continue;
+
+        largestCut = std::max (largestCut, band.cutDb);
+        if (band.freq >= highBandHz)
+            largestHighCut = std::max (largestHighCut, band.cutDb);
+    }
+    left = l;
+    right = r;
+
+    highCutRaw = largestHighCut;
+    highCutScaled = largestHighCut * amount;
+    maxCutScaled = largestCut * amount;
+}
+
+void GridDynamicEq::followTransients (float level) noexcept
+{
+    fastEnv = flushTiny (fastEnv + (level - fastEnv) * (level > fastEnv ? fastAttack : fastRelease));
+    slowEnv = flushTiny (slowEnv + (level - slowEnv) * slowCoef);
+    transient = std::max (fastEnv, transientFloor) > transientRatio * std::max (slowEnv, transientFloor);
+}
+
+void GridDynamicEq::analyse() noexcept
+{
+    if (analysis.isSilent())
+    {
+        for (int k = 0; k < bandCount; ++k)
+            dropTarget (bands[static_cast<size_t> (k)]);
+        return;
+    }
+
+    const float hold = std::max (settings.holdMs * 0.001f / std::max (settings.speed, 0.25f), 0.002f);
+    for (int k = 0; k < bandCount; ++k)
+        updateTarget (bands[static_cast<size_t> (k)], hold);
+}
+
+void GridDynamicEq::updateTarget (Band& band, float hold) noexcept
+{
+    const auto excess = analysis.excessOverNeighbours (band.freq, f0);
+    if (! excess)
+    {
+        dropTarget (band);
+        return;
+    }
+
+    band.excessDb += (*excess - band.excessDb) * excessCoef;
+    band.excessShownDb = band.excessDb;
+    const bool above = band.excessDb > settings.thresholdDb;
+    band.timeAboveSec = above ? band.timeAboveSec + static_cast<float> (analysis.getHopSeconds()) : 0.0f;
+
+    const float target = band.timeAboveSec >= hold ? limitedCut (band.excessDb - settings.thresholdDb, settings.maxCutDb) : 0.0f;
+    // A transient never deepens a cut: its energy would be read as a standing line.
+    band.targetDb = transient ? std::min (target, band.cutDb) : target;
+}
+} // namespace velt::reference

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "tests/dsp/reference/Biquad.h"
+#include "dsp/EngineParameters.h"
+#include "tests/dsp/reference/GridAnalysis.h"
+
+#include <array>
+#include <cstdint>
+
+namespace velt::reference
+{
+/** The grid fundamentals in `GridParameters::f0Index` order: 44100/128, 48000/128, 44100/512 Hz. */
+inline constexpr std::array<double, 3> kPresetF0 { 344.53125, 375.0, 86.1328125 };
+
+/** Narrow peaking cuts on the harmonics of a fixed fundamental. A band is lowered only while its
+    harmonic has stood out of the neighbouring spectrum of the mid signal by more than the
+    threshold for longer than the hold time. Both channels share the band gains. */
+class GridDynamicEq
+{
+public:
+    static constexpr int maxBands = 240;
+    /** A designed gain no cut can ask for, so that the next filtering band designs its section. */
+    static constexpr float neverDesigned = -1000.0f;
+
+    struct Band
+    {
+        float freq = 0.0f;
+        float q = 0.5f;
+        float cutDb = 0.0f;
+        float targetDb = 0.0f;
+        float designedGainDb = neverDesigned;
+        float timeAboveSec = 0.0f;
+        float excessShownDb = 0.0f;
+        float excessDb = 0.0f;
+        bool active = false;
+        BiquadCoefficients coefficients;
+        BiquadState stateL, stateR;
+    };
+
+    /** Sizes the analysis for the rate, places the bands and clears all state. Allocates. */
+    void prepare (double sampleRate);
+
+    /** Moves the bands to other harmonics when the fundamental, the start harmonic or the width
+        mode changed; a new notch width or Q only retunes the bands in place, so dragging those
+        controls neither clears nor interrupts a cut. */
+    void setParameters (const GridParameters& parameters) noexcept;
+
+    /** Filters one stereo sample in place; amount (0..1) scales every cut. */
+    void process (float& left, float& right, float amount) noexcept;
+
+    void clearState() noexcept;
+
+    int getBandCount() const noexcept { return bandCount; }
+    double getF0() const noexcept { return f0; }
+    /** Band's current cut in dB, before scaling by the amount. */
+    float getBandCut (int band) const noexcept { return bands[static_cast<size_t> (band)].cutDb; }
+    const Band& getBand (int band) const noexcept { return bands[static_cast<size_t> (band)]; }
+    float getAmount() const noexcept { return amount; }
+    bool isTransient() const noexcept { return transient; }
+    /** Largest cut among the filtering bands at or above 4 kHz, before scaling. */
+    float getHighCutRaw() const noexcept { return highCutRaw; }
+    float getHighCutScaled() const noexcept { return highCutScaled; }
+    float getMaxCutScaled() const noexcept { return maxCutScaled; }
+    int getFftSize() const noexcept { return analysis.getFftSize(); }
+    int getHop() const noexcept { return analysis.getHop(); }
+
+private:
+    void rebuildBands() noexcept;
+    void retuneBands() noexcept;
+    double harmonicFrequency (int band) const noexcept;
+    float bandQ (double frequency) const noexcept;
+    void updateTimeConstants() noexcept;
+
+    void followTransients (float level) noexcept;
+    void analyse() noexcept;
+    void updateTarget (Band& band, float hold) noexcept;
+
+    GridParameters settings;
+    double sampleRate = 48000.0;
+    double f0 = kPresetF0[0];
+    double maxBandFreq = 20000.0;
+    int32_t firstHarmonic = 1;
+    int32_t bandCount = 0;
+    float amount = 1.0f;
+    GridAnalysis analysis;
+    std::array<Band, maxBands> bands {};
+    float attackCoef = 1.0f, releaseCoef = 1.0f;
+    float excessCoef = 1.0f;
+    float fastEnv = 0.0f, fastAttack = 1.0f, fastRelease = 1.0f;
+    float slowEnv = 0.0f, slowCoef = 1.0f;
+    bool transient = false;
+    float maxCutScaled = 0.0f;
+    float highCutScaled = 0.0f, highCutRaw = 0.0f;
+};
+} // namespace velt::reference

@@ -1,0 +1,106 @@
+#include "tests/dsp/reference/LoudnessMeter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velt::reference
+{
+namespace
+{
+    // pi times the corner frequencies of the re-derived filters (1681.97 Hz and 38.135 Hz).
+    constexpr double shelfCornerRadians = 5284.0785786476281;
+    constexpr double shelfQ = 0.7071752369554196;
+    constexpr double shelfHighGain = 1.5848647011308556;
+    constexpr double shelfBandGain = 1.2587209302325617;
+    constexpr double highPassCornerRadians = 119.8061151453059;
+    constexpr double highPassQ = 0.5003270373238773;
+
+    BiquadCoefficients shelfSection (double sampleRate) noexcept
+    {
+        const double k = std::tan (shelfCornerRadians / sampleRate);
+        const double kOverQ = k / shelfQ;
+        const double a0 = 1.0 + kOverQ + k * k;
+        return { (shelfHighGain + shelfBandGain * kOverQ + k * k) / a0,
+                 2.0 * (k * k - shelfHighGain) / a0,
+                 (shelfHighGain - shelfBandGain * kOverQ + k * k) / a0,
+                 2.0 * (k * k - 1.0) / a0,
+                 (1.0 - kOverQ + k * k) / a0 };
+    }
+
+    BiquadCoefficients highPassSection (double sampleRate) noexcept
+    {
+        const double k = std::tan (highPassCornerRadians / sampleRate);
+        const double kOverQ = k / highPassQ;
+        const double a0 = 1.0 + kOverQ + k * k;
+        // The numerator stays un-normalised, as in the published coefficients.
+        return { 1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - kOverQ + k * k) / a0 };
+    }
+}
+
+KWeighting kWeighting (double sampleRate) noexcept
+{
+    return { shelfSection (sampleRate), highPassSection (sampleRate) };
+}
+
+void LoudnessMeter::prepare (double sampleRate, int channelCount) noexcept
+{
+    const KWeighting weighting = kWeighting (sampleRate);
+    shelf = weighting.shelf;
+    highPass = weighting.highPass;
+    channels = channelCount;
+    blockLength = std::max (1, static_cast<int32_t> (std::lround (0.1 * sampleRate)));
+    clear();
+}
+
+void LoudnessMeter::push (float left, float right) noexcept
+{
+    if (channels >= 1)
+        accumulator += weightedSquare (0, left);
+    if (channels >= 2)
+        accumulator += weightedSquare (1, right);
+
+    if (++sampleCount >= blockLength)
+        closeSubBlock();
+}
+
+void LoudnessMeter::clear() noexcept
+{
+    for (auto& channelState : state)
+        for (auto& stageState : channelState)
+            stageState.clear();
+    sampleCount = 0;
+    accumulator = 0.0;
+    blockEnergy.fill (0.0);
+    blockIndex = 0;
+    blocksFilled = 0;
+}
+
+float LoudnessMeter::getLoudness() const noexcept
+{
+    if (blocksFilled <= 0)
+        return -120.0f;
+
+    double sum = 0.0;
+    for (int i = 0; i < blocksFilled; ++i)
+        sum += blockEnergy[static_cast<size_t> (i)];
+    const double mean = sum / blocksFilled;
+
+    return mean > 1e-20 ? static_cast<float> (-0.691 + 10.0 * std::log10 (mean)) : -120.0f;
+}
+
+double LoudnessMeter::weightedSquare (int channel, float x) noexcept
+{
+    auto& stages = state[channel];
+    const double y = stages[1].process (highPass, stages[0].process (shelf, x));
+    return y * y;
+}
+
+void LoudnessMeter::closeSubBlock() noexcept
+{
+    blockEnergy[static_cast<size_t> (blockIndex)] = accumulator / blockLength;
+    blockIndex = (blockIndex + 1) % historyLength;
+    blocksFilled = std::min (blocksFilled, historyLength - 1) + 1;
+    accumulator = 0.0;
+    sampleCount = 0;
+}
+} // namespace velt::reference

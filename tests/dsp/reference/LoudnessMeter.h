@@ -1,0 +1,53 @@
+#pragma once
+
+#include "tests/dsp/reference/Biquad.h"
+
+#include <array>
+#include <cstdint>
+
+namespace velt::reference
+{
+/** The two sections of the K-weighting filter: a high shelf of +4 dB near 1682 Hz followed by
+    a high pass near 38 Hz. */
+struct KWeighting
+{
+    BiquadCoefficients shelf, highPass;
+};
+
+/** K-weighting for any sample rate, re-derived through the bilinear transform so that it
+    reproduces the published 48 kHz coefficients. */
+KWeighting kWeighting (double sampleRate) noexcept;
+
+/** Momentary loudness without gating: K-weighted mean square over the last four 0.1 s
+    sub-blocks, channels summed. */
+class LoudnessMeter
+{
+public:
+    /** channelCount 1 measures the left channel only, 0 measures nothing. */
+    void prepare (double sampleRate, int channelCount = 2) noexcept;
+
+    void push (float left, float right) noexcept;
+
+    void clear() noexcept;
+
+    /** LUFS over the sub-blocks filled so far (at most four); -120 before the first one or
+        when they hold no energy. */
+    float getLoudness() const noexcept;
+
+private:
+    static constexpr int historyLength = 4;
+
+    double weightedSquare (int channel, float x) noexcept;
+    void closeSubBlock() noexcept;
+
+    BiquadCoefficients shelf, highPass;
+    BiquadState state[2][2];
+    int32_t channels = 2;
+    int32_t blockLength = 1;
+    int32_t sampleCount = 0;
+    double accumulator = 0.0;
+    std::array<double, historyLength> blockEnergy {};
+    int32_t blockIndex = 0;
+    int32_t blocksFilled = 0;
+};
+} // namespace velt::reference

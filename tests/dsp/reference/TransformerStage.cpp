@@ -1,0 +1,75 @@
+#include "tests/dsp/reference/TransformerStage.h"
+
+#include "dsp/EngineSampleRate.h"
+
+namespace velt::reference
+{
+namespace
+{
+    struct TransformerModel
+    {
+        double maxDriveDb;
+        double bias;
+        double lowShelfHz;
+        float lowShelfDb;
+        double highShelfHz;
+        float highShelfDb;
+    };
+
+    constexpr TransformerModel kTransformerModels[] = {
+        { 5.0, 0.0, 90.0, 0.0f, 11000.0, -0.4f },   // Lundahl
+        { 8.0, 0.22, 80.0, 0.3f, 7000.0, -0.7f },   // Studer NTL1
+        { 11.0, 0.3, 120.0, 1.2f, 12000.0, 0.8f },  // Studer NTM4
+    };
+
+    constexpr double shelfSlope = 0.9;
+    constexpr double highPassHz = 18.0;
+    constexpr double butterworthQ = 0.70710678;
+
+    // Unknown types fall back to the middle model.
+    const TransformerModel& modelFor (int type) noexcept
+    {
+        return kTransformerModels[type == 0 || type == 2 ? type : 1];
+    }
+}
+
+void TransformerStage::prepare (double newSampleRate) noexcept
+{
+    sampleRate = engineSampleRate (newSampleRate);
+    highPass = cookbook::highPass (highPassHz, butterworthQ, sampleRate);
+    setParameters (settings);
+    clearState();
+}
+
+void TransformerStage::setParameters (const TransformerParameters& parameters) noexcept
+{
+    settings = parameters;
+    const auto& model = modelFor (settings.type);
+    saturator.configure (settings.drivePercent, model.maxDriveDb, model.bias);
+    lowShelf = cookbook::lowShelf (model.lowShelfHz, model.lowShelfDb, shelfSlope, sampleRate);
+    highShelf = cookbook::highShelf (model.highShelfHz, model.highShelfDb, shelfSlope, sampleRate);
+}
+
+void TransformerStage::process (float& left, float& right) noexcept
+{
+    left = processChannel (channels[0], left);
+    right = processChannel (channels[1], right);
+}
+
+void TransformerStage::clearState() noexcept
+{
+    for (auto& channel : channels)
+    {
+        channel.lowShelf.clear();
+        channel.highShelf.clear();
+        channel.highPass.clear();
+    }
+}
+
+float TransformerStage::processChannel (Channel& channel, float x) const noexcept
+{
+    const double saturated = saturator.process (x);
+    const double shaped = channel.highShelf.process (highShelf, channel.lowShelf.process (lowShelf, saturated));
+    return static_cast<float> (channel.highPass.process (highPass, shaped));
+}
+} // namespace velt::reference

@@ -1,0 +1,235 @@
+#include "tests/dsp/reference/ZaduvidaEngine.h"
+
+#include "dsp/EngineSampleRate.h"
+#include "dsp/OnePole.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velt::reference
+{
+namespace
+{
+    constexpr float kMinimumCapDb = 0.5f;
+    constexpr double kCapReleaseSeconds = 0.250;
+
+
+    /** A NaN or an infinity from the host would poison every recursive state downstream; the
+        processed path and the meters hear it as silence instead. */
+    float finiteOrSilence (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+    bool gridLayoutChanged (const GridParameters& a, const GridParameters& b)
+    {
+        return a.on != b.on || a.f0Index != b.f0Index || a.fixedBandwidth != b.fixedBandwidth
+               || a.startHarmonic != b.startHarmonic;
+    }
+}
+
+ZaduvidaEngine::ZaduvidaEngine()
+{
+    applySettingsToStages();
+}
+
+void ZaduvidaEngine::prepare (double hostSampleRate)
+{
+    sampleRate = engineSampleRate (hostSampleRate);
+    deClipper.prepare();
+    grid.prepare (sampleRate);
+    deEsser.prepare (sampleRate);
+    lowPass.prepare (sampleRate);
+    transformerStage.prepare (sampleRate);
+    tapeStage.prepare (sampleRate);
+    baxandall.prepare (sampleRate);
+    restore.prepare (sampleRate);
+    purity.prepare (sampleRate);
+    levels.prepare (sampleRate);
+    inputLoudnessMeter.prepare (sampleRate);
+    outputLoudnessMeter.prepare (sampleRate);
+    capRelease = onePoleCoefficientFloat (kCapReleaseSeconds, sampleRate);
+    for (auto& ring : dryDelay)
+        ring.assign (static_cast<size_t> (kLatency), 0.0f);
+    dryPos = 0;
+    applySettingsToStages();
+}
+
+void ZaduvidaEngine::applySettingsToStages() noexcept
+{
+    deClipper.setParameters (params);
+    grid.setParameters (params.grid);
+    deEsser.setParameters (params.deEsser);
+    lowPass.setParameters (params.lpfOn, params.lpfFreq, params.lpfSlope);
+    transformerStage.setParameters (params.transformer);
+    tapeStage.setParameters (params.tape);
+    baxandall.setParameters (params.eqOn, params.eqLowFreq, params.eqLowGain, params.eqHighFreq, params.eqHighGain);
+    restore.setParameters (params.restoreOn, params.restoreAmount);
+}
+
+void ZaduvidaEngine::setParameters (const EngineParameters& parameters) noexcept
+{
+    const EngineParameters before = params;
+    params = parameters;
+    applySettingsToStages();
+    throwAwayStaleState (before, params);
+}
+
+void ZaduvidaEngine::throwAwayStaleState (const EngineParameters& a, const EngineParameters& b) noexcept
+{
+    if (gridLayoutChanged (a.grid, b.grid))
+        grid.clearState();
+    if (a.deEsser.on != b.deEsser.on)
+        deEsser.clearState();
+    if (a.lpfOn != b.lpfOn || a.lpfSlope != b.lpfSlope)
+        lowPass.clearState();
+    if (a.transformer.on != b.transformer.on || a.transformer.type != b.transformer.type)
+        transformerStage.clearState();
+    if (a.tape.on != b.tape.on || a.tape.speed30 != b.tape.speed30)
+        tapeStage.clearState();
+    if (a.eqOn != b.eqOn)
+        baxandall.clearState();
+    if (a.restoreOn != b.restoreOn)
+        restore.clearState();
+}
+
+void ZaduvidaEngine::reset() noexcept
+{
+    deClipper.clearState();
+    grid.clearState();
+    deEsser.clearState();
+    lowPass.clearState();
+    transformerStage.clearState();
+    baxandall.clearState();
+    tapeStage.clearState();
+    restore.clearState();
+    purity.clear();
+    levels.clear();
+    inputLoudnessMeter.clear();
+    outputLoudnessMeter.clear();
+    for (auto& ring : dryDelay)
+        std::fill (ring.begin(), ring.end(), 0.0f);
+    dryPos = 0;
+    capScale = 1.0f;
+    meterValues = MeterValues::afterReset (static_cast<float> (sampleRate));
+}
+
+void ZaduvidaEngine::updateCap (float sumDb, float capDb) noexcept
+{
+    const float target = sumDb > capDb ? capDb / sumDb : 1.0f;
+    if (capScale > target)
+        capScale = target;
+    else
+        capScale += (target - capScale) * capRelease;
+    capScale = std::clamp (flushTiny (capScale), 0.0f, 1.0f);
+}
+
+void ZaduvidaEngine::processSample (float& left, float& right) noexcept
+{
+    const float rawL = left, rawR = right;
+    const float xL = finiteOrSilence (rawL), xR = finiteOrSilence (rawR);
+    levels.pushInput (xL, xR);
+    inputLoudnessMeter.push (xL, xR);
+
+    float sL = xL, sR = xR;
+    deClipper.process (sL, sR);
+
+    const float dL = dryDelay[0][static_cast<size_t> (dryPos)];
+    const float dR = dryDelay[1][static_cast<size_t> (dryPos)];
+    writeDry (rawL, rawR);
+
+    float outL = dL, outR = dR;
+    if (! params.bypass)
+    {
+        const float amount = std::clamp (capScale, 0.0f, 1.0f);
+        float highCut = 0.0f;
+        if (params.grid.on)
+        {
+            grid.process (sL, sR, amount);
+            highCut = grid.getHighCutRaw();
+        }
+
+        float deEssReduction = 0.0f;
+        deEssAmount = amount;
+        if (params.deEsser.on)
+        {
+            deEsser.process (sL, sR, amount);
+            deEssReduction = deEsser.getReduction();
+        }
+        else
+        {
+            deEsser.clearReduction();
+        }
+        updateCap (highCut + deEssReduction, workingCapDb);
+
+        if (params.lpfOn)
+            lowPass.process (sL, sR);
+        if (params.transformer.on)
+            transformerStage.process (sL, sR);
+        if (params.tape.on)
+            tapeStage.process (sL, sR);
+        if (params.eqOn)
+            baxandall.process (sL, sR);
+
+        purity.push (finiteOrSilence (((dL - sL) + (dR - sR)) / 2.0f), grid.getF0());
+        restore.process (sL, sR);
+
+        outL = params.deltaListen ? dL - sL : sL;
+        outR = params.deltaListen ? dR - sR : sR;
+    }
+
+    left = outL * outputGain;
+    right = outR * outputGain;
+    levels.pushOutput (finiteOrSilence (left), finiteOrSilence (right));
+    outputLoudnessMeter.push (finiteOrSilence (left), finiteOrSilence (right));
+}
+
+void ZaduvidaEngine::writeDry (float left, float right) noexcept
+{
+    dryDelay[0][static_cast<size_t> (dryPos)] = left;
+    dryDelay[1][static_cast<size_t> (dryPos)] = right;
+    dryPos = (dryPos + 1) % kLatency;
+}
+
+void ZaduvidaEngine::passBy (const float* left, const float* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        deClipper.write (finiteOrSilence (left[i]), finiteOrSilence (right[i]));
+        writeDry (left[i], right[i]);
+    }
+}
+
+void ZaduvidaEngine::process (float* left, float* right, int n) noexcept
+{
+    outputGain = static_cast<float> (std::pow (10.0, params.outputTrim / 20.0));
+    workingCapDb = std::max (params.totalCap, kMinimumCapDb);
+    for (int i = 0; i < n; ++i)
+        processSample (left[i], right[i]);
+    computeMeters();
+}
+
+void ZaduvidaEngine::computeMeters() noexcept
+{
+    auto& m = meterValues;
+    m.inputPeakDb = levels.getInputPeakDb();
+    m.outputPeakDb = levels.getOutputPeakDb();
+    m.inputRmsDb = levels.getInputRmsDb();
+    m.outputRmsDb = levels.getOutputRmsDb();
+    m.inputLoudness = inputLoudnessMeter.getLoudness();
+    m.outputLoudness = outputLoudnessMeter.getLoudness();
+
+    const bool running = ! params.bypass;
+    m.gridHfDb = running && params.grid.on ? grid.getHighCutScaled() : 0.0f;
+    m.deEsserHfDb = running && params.deEsser.on ? deEsser.getReduction() * deEssAmount : 0.0f;
+    m.totalHfDb = m.gridHfDb + m.deEsserHfDb;
+    m.capDb = params.totalCap;
+
+    m.bandCount = grid.getBandCount();
+    for (int k = 0; k < kMeterBands; ++k)
+        m.bandDb[static_cast<size_t> (k)] = k < m.bandCount ? grid.getBandCut (k) * grid.getAmount() : 0.0f;
+    m.f0Hz = static_cast<float> (grid.getF0());
+    m.transientActive = grid.isTransient();
+    m.capEngaged = capScale < 0.999f;
+    m.restorePercent = running && params.restoreOn && params.restoreAmount > 0.5f ? params.restoreAmount : 0.0f;
+    m.purityPercent = purity.getPurity();
+    m.sampleRate = static_cast<float> (sampleRate);
+}
+} // namespace velt::reference

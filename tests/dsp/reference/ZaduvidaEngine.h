@@ -1,0 +1,89 @@
+#pragma once
+
+#include "tests/dsp/reference/BaxandallEq.h"
+#include "tests/dsp/reference/DeClipper.h"
+#include "tests/dsp/reference/DeEsser.h"
+#include "dsp/EngineParameters.h"
+#include "tests/dsp/reference/GridDynamicEq.h"
+#include "tests/dsp/reference/HarmonicRestore.h"
+#include "tests/dsp/reference/LevelFollowers.h"
+#include "tests/dsp/reference/LoudnessMeter.h"
+#include "tests/dsp/reference/LowPass.h"
+#include "dsp/MeterSnapshot.h"
+#include "tests/dsp/reference/PurityMeter.h"
+#include "tests/dsp/reference/TapeStage.h"
+#include "tests/dsp/reference/TransformerStage.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace velt::reference
+{
+/** The stereo mastering chain: a 128-sample look-ahead with clip repair, the grid dynamic EQ,
+    the de-esser, the total attenuation cap, low pass, transformer, tape, Baxandall EQ and
+    harmonic restore, with bypass, delta listening, output trim and the meters. */
+class ZaduvidaEngine
+{
+public:
+    static constexpr int kLatency = DeClipper::kLookAhead;
+
+    ZaduvidaEngine();
+
+    /** Sizes and designs every stage for the host rate (at least 8 kHz). Allocates; the caller
+        then resets the engine and hands it a fresh snapshot of the settings. */
+    void prepare (double hostSampleRate);
+
+    /** Takes one block's settings. Coefficients follow every change; only switching a stage
+        on or off, or a change of what a stage is (the grid's harmonics, the transformer model,
+        the tape speed, the low-pass slope), throws away that stage's own state, so moving a
+        control never interrupts the audio. */
+    void setParameters (const EngineParameters& parameters) noexcept;
+
+    /** Clears all signal state; settings, coefficients and band frequencies stay. */
+    void reset() noexcept;
+
+    /** Runs n samples of the stereo pair in place and computes the block's meter values. */
+    void process (float* left, float* right, int n) noexcept;
+
+    /** Keeps the look-ahead and the dry line filled while the host bypasses the engine, so that
+        coming back continues the delayed signal without a gap. Nothing else is touched. */
+    void passBy (const float* left, const float* right, int n) noexcept;
+
+    const MeterValues& getMeterValues() const noexcept { return meterValues; }
+    const EngineParameters& getParameters() const noexcept { return params; }
+    const GridDynamicEq& getGrid() const noexcept { return grid; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    float getCapScale() const noexcept { return capScale; }
+
+private:
+    void applySettingsToStages() noexcept;
+    void throwAwayStaleState (const EngineParameters& before, const EngineParameters& after) noexcept;
+    void processSample (float& left, float& right) noexcept;
+    void writeDry (float left, float right) noexcept;
+    void updateCap (float sumDb, float capDb) noexcept;
+    void computeMeters() noexcept;
+
+    EngineParameters params;
+    MeterValues meterValues;
+    double sampleRate = 48000.0;
+    DeClipper deClipper;
+    GridDynamicEq grid;
+    DeEsser deEsser;
+    LowPass lowPass;
+    TransformerStage transformerStage;
+    TapeStage tapeStage;
+    BaxandallEq baxandall;
+    HarmonicRestore restore;
+    PurityMeter purity;
+    LevelFollowers levels;
+    LoudnessMeter inputLoudnessMeter, outputLoudnessMeter;
+    std::array<std::vector<float>, 2> dryDelay;
+    int32_t dryPos = 0;
+    float capScale = 1.0f;
+    float capRelease = 1.0f;
+    float outputGain = 1.0f;
+    float workingCapDb = 10.0f;
+    float deEssAmount = 1.0f;
+};
+} // namespace velt::reference
