@@ -35,14 +35,23 @@ double limitedCorner (double frequency, double sampleRate) noexcept
     return std::min (frequency, 0.49 * sampleRate);
 }
 
-BiquadCoefficients peaking (double frequency, double q, double gainDb, double sampleRate) noexcept
+PeakingShape peakingShape (double frequency, double q, double sampleRate) noexcept
 {
     const double w0 = angularFrequency (frequency, sampleRate);
+    return { std::sin (w0) / (2.0 * std::max (q, 0.05)), std::cos (w0) };
+}
+
+BiquadCoefficients peaking (const PeakingShape& shape, double gainDb) noexcept
+{
     const double amplitude = std::pow (10.0, gainDb / 40.0);
-    const double alpha = std::sin (w0) / (2.0 * std::max (q, 0.05));
-    const double cosW0 = std::cos (w0);
-    return normalised (1.0 + alpha * amplitude, -2.0 * cosW0, 1.0 - alpha * amplitude,
-                       1.0 + alpha / amplitude, -2.0 * cosW0, 1.0 - alpha / amplitude);
+    const double alpha = shape.alpha;
+    return normalised (1.0 + alpha * amplitude, -2.0 * shape.cosW0, 1.0 - alpha * amplitude,
+                       1.0 + alpha / amplitude, -2.0 * shape.cosW0, 1.0 - alpha / amplitude);
+}
+
+BiquadCoefficients peaking (double frequency, double q, double gainDb, double sampleRate) noexcept
+{
+    return peaking (peakingShape (frequency, q, sampleRate), gainDb);
 }
 
 BiquadCoefficients lowShelf (double frequency, double gainDb, double slope, double sampleRate) noexcept

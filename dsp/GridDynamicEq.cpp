@@ -28,8 +28,7 @@ namespace
 
     void resetFilter (GridDynamicEq::Band& band) noexcept
     {
-        band.stateL.clear();
-        band.stateR.clear();
+        band.state.clear();
     }
 
     void dropTarget (GridDynamicEq::Band& band) noexcept
@@ -73,7 +72,7 @@ namespace
     }
 
     /** Runs the band's section on the pair unless the band is idle; returns whether it ran. */
-    bool filterBand (GridDynamicEq::Band& band, float& left, float& right, float amount, double sampleRate) noexcept
+    bool filterBand (GridDynamicEq::Band& band, Double2& pair, float amount) noexcept
     {
         if (! band.active && band.cutDb <= activationCutDb)
             return false;
@@ -89,13 +88,12 @@ namespace
         const float gainDb = -band.cutDb * amount;
         if (std::abs (gainDb - band.designedGainDb) > redesignStepDb)
         {
-            band.coefficients = cookbook::peaking (band.freq, band.q, gainDb, sampleRate);
+            band.coefficients = cookbook::peaking (band.shape, gainDb);
             band.designedGainDb = gainDb;
         }
 
         band.active = true;
-        left = static_cast<float> (band.stateL.process (band.coefficients, left));
-        right = static_cast<float> (band.stateR.process (band.coefficients, right));
+        pair = band.state.process (band.coefficients, pair).roundedToFloat();
         return true;
     }
 }
@@ -145,12 +143,7 @@ void GridDynamicEq::rebuildBands() noexcept
         if (frequency >= maxBandFreq)
             break;
 
-        Band& band = bands[static_cast<size_t> (bandCount)];
-        band.freq = static_cast<float> (frequency);
-        band.q = bandQ (frequency);
-        band.designedGainDb = neverDesigned;
-        band.active = false;
-        resetFilter (band);
+        placeBand (bands[static_cast<size_t> (bandCount)], frequency);
     }
 
     for (size_t k = static_cast<size_t> (bandCount); k < bands.size(); ++k)
@@ -161,6 +154,25 @@ void GridDynamicEq::rebuildBands() noexcept
         unused.active = false;
         resetFilter (unused);
     }
+    collectLiveBands();
+}
+
+void GridDynamicEq::placeBand (Band& band, double frequency) noexcept
+{
+    band.freq = static_cast<float> (frequency);
+    band.q = bandQ (frequency);
+    band.shape = cookbook::peakingShape (band.freq, band.q, sampleRate);
+    band.designedGainDb = neverDesigned;
+    band.active = false;
+    resetFilter (band);
+}
+
+void GridDynamicEq::collectLiveBands() noexcept
+{
+    liveCount = 0;
+    for (int k = 0; k < bandCount; ++k)
+        if (! isResting (bands[static_cast<size_t> (k)]))
+            liveBands[static_cast<size_t> (liveCount++)] = static_cast<int16_t> (k);
 }
 
 void GridDynamicEq::retuneBands() noexcept
@@ -169,6 +181,7 @@ void GridDynamicEq::retuneBands() noexcept
     {
         Band& band = bands[static_cast<size_t> (k)];
         band.q = bandQ (harmonicFrequency (k));
+        band.shape = cookbook::peakingShape (band.freq, band.q, sampleRate);
         band.designedGainDb = neverDesigned;
     }
 }
@@ -204,6 +217,7 @@ void GridDynamicEq::clearState() noexcept
         band.active = false;
         resetFilter (band);
     }
+    liveCount = 0;
     fastEnv = slowEnv = 0.0f;
     transient = false;
     maxCutScaled = highCutScaled = highCutRaw = 0.0f;
@@ -218,25 +232,21 @@ void GridDynamicEq::process (float& left, float& right, float cutAmount) noexcep
         analyse();
 
     const CutMotion motion { attackCoef, releaseCoef, settings.maxCutDb, transient };
-    // Locals, so that the cascade stays in registers instead of going through the references.
-    float l = left, r = right;
+    Double2 pair (left, right);
     float largestCut = 0.0f, largestHighCut = 0.0f;
-    for (int k = 0; k < bandCount; ++k)
+    for (int i = 0; i < liveCount; ++i)
     {
-        Band& band = bands[static_cast<size_t> (k)];
-        if (isResting (band))
-            continue;
-
+        Band& band = bands[static_cast<size_t> (liveBands[static_cast<size_t> (i)])];
         moveCut (band, motion);
-        if (! filterBand (band, l, r, amount, sampleRate))
+        if (! filterBand (band, pair, amount))
             continue;
 
         largestCut = std::max (largestCut, band.cutDb);
         if (band.freq >= highBandHz)
             largestHighCut = std::max (largestHighCut, band.cutDb);
     }
-    left = l;
-    right = r;
+    left = pair.leftFloat();
+    right = pair.rightFloat();
 
     highCutRaw = largestHighCut;
     highCutScaled = largestHighCut * amount;
@@ -256,12 +266,14 @@ void GridDynamicEq::analyse() noexcept
     {
         for (int k = 0; k < bandCount; ++k)
             dropTarget (bands[static_cast<size_t> (k)]);
-        return;
     }
-
-    const float hold = std::max (settings.holdMs * 0.001f / std::max (settings.speed, 0.25f), 0.002f);
-    for (int k = 0; k < bandCount; ++k)
-        updateTarget (bands[static_cast<size_t> (k)], hold);
+    else
+    {
+        const float hold = std::max (settings.holdMs * 0.001f / std::max (settings.speed, 0.25f), 0.002f);
+        for (int k = 0; k < bandCount; ++k)
+            updateTarget (bands[static_cast<size_t> (k)], hold);
+    }
+    collectLiveBands();
 }
 
 void GridDynamicEq::updateTarget (Band& band, float hold) noexcept

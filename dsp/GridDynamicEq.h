@@ -34,7 +34,8 @@ public:
         float excessDb = 0.0f;
         bool active = false;
         BiquadCoefficients coefficients;
-        BiquadState stateL, stateR;
+        StereoBiquadState state;
+        cookbook::PeakingShape shape;
     };
 
     /** Sizes the analysis for the rate, places the bands and clears all state. Allocates. */
@@ -66,6 +67,8 @@ public:
 
 private:
     void rebuildBands() noexcept;
+    void placeBand (Band& band, double frequency) noexcept;
+    void collectLiveBands() noexcept;
     void retuneBands() noexcept;
     double harmonicFrequency (int band) const noexcept;
     float bandQ (double frequency) const noexcept;
@@ -84,6 +87,10 @@ private:
     float amount = 1.0f;
     GridAnalysis analysis;
     std::array<Band, maxBands> bands {};
+    // Every band that is not resting, in cascade order. A band leaves rest only when an
+    // analysis gives it a target, so the list is refreshed after each analysis and each clear.
+    std::array<int16_t, maxBands> liveBands {};
+    int32_t liveCount = 0;
     float attackCoef = 1.0f, releaseCoef = 1.0f;
     float excessCoef = 1.0f;
     float fastEnv = 0.0f, fastAttack = 1.0f, fastRelease = 1.0f;

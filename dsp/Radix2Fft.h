@@ -19,7 +19,11 @@ public:
     int getSize() const noexcept { return size; }
 
 private:
+    void butterflies (float* re, float* im, int half) const noexcept;
+
     int32_t size = 0;
+    // The twiddles of each pass side by side: the pass of half-length h reads h values from
+    // offset h - 1, so its inner loop runs over contiguous memory.
     std::vector<float> cosTable, sinTable;
     std::vector<int32_t> bitReverse;
 };
