@@ -48,7 +48,8 @@ def level1_kanji():
                 continue  # the unassigned tail of row 47
 
 
-STRING_LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+# Character literals are matched too, only so that a quote inside one opens no string.
+LITERAL = re.compile(r"'(?:[^'\\\n]|\\.)+'" r'|"((?:[^"\\\n]|\\.)*)"')
 BYTE_ESCAPE = re.compile(rb"\\x([0-9a-fA-F]{2})")
 CODE_POINT_ESCAPE = re.compile(r"\\[uU]([0-9a-fA-F]{4,8})")
 
@@ -63,8 +64,9 @@ def literal_text(body):
 def program_characters(paths):
     for path in paths:
         with open(path, encoding="utf-8") as source:
-            for literal in STRING_LITERAL.finditer(source.read()):
-                yield from (c for c in literal_text(literal.group(1)) if ord(c) > 0x7E)
+            for literal in LITERAL.finditer(source.read()):
+                if literal.group(1) is not None:
+                    yield from (c for c in literal_text(literal.group(1)) if ord(c) > 0x7E)
 
 
 def main(output, sources):

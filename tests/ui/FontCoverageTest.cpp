@@ -33,6 +33,15 @@ void addCharacters (std::set<juce::juce_wchar>& set, const juce::String& text)
         set.insert (*p);
 }
 
+/** Leaves `p` on the closing quote of the character literal it opens, so a '"' opens no string. */
+juce::String::CharPointerType skipCharacterLiteral (juce::String::CharPointerType p)
+{
+    for (++p; ! p.isEmpty() && *p != '\'' && *p != '\n'; ++p)
+        if (*p == '\\')
+            ++p;
+    return p;
+}
+
 /** Everything between double quotes in the program's UI sources: the texts it can draw. */
 std::set<juce::juce_wchar> stringLiteralCharacters()
 {
@@ -48,6 +57,8 @@ std::set<juce::juce_wchar> stringLiteralCharacters()
             {
                 if (*p == '\\' && inLiteral)
                     ++p;
+                else if (*p == '\'' && ! inLiteral)
+                    p = skipCharacterLiteral (p);
                 else if (*p == '"')
                     inLiteral = ! inLiteral;
                 else if (*p == '\n')
