@@ -6,6 +6,7 @@ forms, the common signs and the JIS X 0208 level-1 kanji.
 
 usage: make_charset.py OUTPUT SOURCE...
 """
+import os
 import re
 import sys
 
@@ -74,8 +75,15 @@ def main(output, sources):
     characters.update(level1_kanji())
     characters.update(program_characters(sources))
     characters.discard("\ufeff")
+    text = "".join(sorted(characters)) + "\n"
+    # An unchanged file keeps its time stamp, so editing code without new characters
+    # does not subset and embed the faces again.
+    if os.path.exists(output):
+        with open(output, encoding="utf-8") as previous:
+            if previous.read() == text:
+                return
     with open(output, "w", encoding="utf-8") as out:
-        out.write("".join(sorted(characters)) + "\n")
+        out.write(text)
 
 
 if __name__ == "__main__":
