@@ -30,23 +30,20 @@ void BaxandallEq::setParameters (bool isSwitchedOn, float lowFrequencyHz, float 
 
 void BaxandallEq::process (float& left, float& right) noexcept
 {
-    left = processChannel (channels[0], left);
-    right = processChannel (channels[1], right);
+    const Double2 out = highShelfState.process (highShelf, lowShelfState.process (lowShelf, Double2 (left, right)));
+    left = out.leftFloat();
+    right = out.rightFloat();
 }
 
 void BaxandallEq::clearState() noexcept
 {
-    channels.fill ({});
+    lowShelfState.clear();
+    highShelfState.clear();
 }
 
 void BaxandallEq::design() noexcept
 {
     lowShelf = cookbook::lowShelf (lowFrequency, lowGain, shelfSlope, sampleRate);
     highShelf = cookbook::highShelf (highFrequency, highGain, shelfSlope, sampleRate);
-}
-
-float BaxandallEq::processChannel (Channel& channel, float x) const noexcept
-{
-    return static_cast<float> (channel.highShelf.process (highShelf, channel.lowShelf.process (lowShelf, x)));
 }
 } // namespace velt

@@ -2,8 +2,6 @@
 
 #include "dsp/Biquad.h"
 
-#include <array>
-
 namespace velt
 {
 /** Broad low and high shelves for the final tonal balance; at 0 dB both are identities. */
@@ -23,13 +21,7 @@ public:
     bool isOn() const noexcept { return on; }
 
 private:
-    struct Channel
-    {
-        BiquadState lowShelf, highShelf;
-    };
-
     void design() noexcept;
-    float processChannel (Channel& channel, float x) const noexcept;
 
     bool on = true;
     float lowFrequency = 100.0f;
@@ -38,6 +30,6 @@ private:
     float highGain = 0.0f;
     double sampleRate = 48000.0;
     BiquadCoefficients lowShelf, highShelf;
-    std::array<Channel, 2> channels;
+    StereoBiquadState lowShelfState, highShelfState;
 };
 } // namespace velt

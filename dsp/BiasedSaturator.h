@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Double2.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,14 @@ struct BiasedSaturator
     float process (double x) const noexcept
     {
         return static_cast<float> ((std::tanh (driveGain * x + bias) - tanhBias) * normaliser);
+    }
+
+    /** Both channels; each lane is what process gives for its channel, float precision included. */
+    Double2 process (Double2 x) const noexcept
+    {
+        const Double2 driven = static_cast<double> (driveGain) * x + Double2 (bias);
+        const Double2 shaped (std::tanh (driven.left()), std::tanh (driven.right()));
+        return ((shaped - Double2 (tanhBias)) * Double2 (normaliser)).roundedToFloat();
     }
 };
 } // namespace velt

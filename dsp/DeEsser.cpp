@@ -48,27 +48,23 @@ void DeEsser::setParameters (const DeEsserParameters& parameters) noexcept
 
 void DeEsser::process (float& left, float& right, float amount) noexcept
 {
-    const double xL = left, xR = right;
-    const double lowL = splitLow (channels[0], xL);
-    const double lowR = splitLow (channels[1], xR);
+    const Double2 x (left, right);
+    const Double2 lows = splitLow (x);
 
-    const double bandL = channels[0].band.process (bandPass, xL);
-    const double bandR = channels[1].band.process (bandPass, xR);
-    followEnvelope (static_cast<float> (std::max (std::abs (bandL), std::abs (bandR))));
+    const Double2 detected = band.process (bandPass, x);
+    followEnvelope (static_cast<float> (std::max (std::abs (detected.left()), std::abs (detected.right()))));
     followReduction();
 
     const auto gain = static_cast<float> (std::pow (10.0, -(double (amount) * reduction) / 20.0));
-    left = static_cast<float> (lowL + gain * (xL - lowL));
-    right = static_cast<float> (lowR + gain * (xR - lowR));
+    const Double2 out = lows + static_cast<double> (gain) * (x - lows);
+    left = out.leftFloat();
+    right = out.rightFloat();
 }
 
 void DeEsser::clearState() noexcept
 {
-    for (auto& channel : channels)
-    {
-        channel.low.fill (0.0);
-        channel.band.clear();
-    }
+    low.fill (Double2());
+    band.clear();
     envelope = 0.0f;
     reduction = 0.0f;
 }
@@ -80,10 +76,10 @@ void DeEsser::designBandPass() noexcept
     bandPassDesigned = true;
 }
 
-double DeEsser::splitLow (Channel& channel, double x) const noexcept
+Double2 DeEsser::splitLow (Double2 x) noexcept
 {
-    double input = x;
-    for (auto& stage : channel.low)
+    Double2 input = x;
+    for (auto& stage : low)
     {
         stage += splitCoefficient * (input - stage);
         input = stage;

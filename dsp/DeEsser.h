@@ -32,14 +32,8 @@ public:
 private:
     static constexpr int splitStages = 4;
 
-    struct Channel
-    {
-        std::array<double, splitStages> low {};
-        BiquadState band;
-    };
-
     void designBandPass() noexcept;
-    double splitLow (Channel& channel, double x) const noexcept;
+    Double2 splitLow (Double2 x) noexcept;
     void followEnvelope (float detected) noexcept;
     void followReduction() noexcept;
 
@@ -49,7 +43,8 @@ private:
     BiquadCoefficients bandPass;
     bool bandPassDesigned = false;
     double designedFrequency = 0.0;
-    std::array<Channel, 2> channels;
+    std::array<Double2, splitStages> low;
+    StereoBiquadState band;
     float envelope = 0.0f;
     float reduction = 0.0f;
     float envelopeAttack = 1.0f, envelopeRelease = 1.0f;

@@ -54,10 +54,12 @@ void LoudnessMeter::prepare (double sampleRate, int channelCount) noexcept
 
 void LoudnessMeter::push (float left, float right) noexcept
 {
+    // Both lanes are filtered whatever the channel count; only the measured ones are summed.
+    const Double2 y = weighted (left, right);
     if (channels >= 1)
-        accumulator += weightedSquare (0, left);
+        accumulator += y.left() * y.left();
     if (channels >= 2)
-        accumulator += weightedSquare (1, right);
+        accumulator += y.right() * y.right();
 
     if (++sampleCount >= blockLength)
         closeSubBlock();
@@ -65,9 +67,8 @@ void LoudnessMeter::push (float left, float right) noexcept
 
 void LoudnessMeter::clear() noexcept
 {
-    for (auto& channelState : state)
-        for (auto& stageState : channelState)
-            stageState.clear();
+    shelfState.clear();
+    highPassState.clear();
     sampleCount = 0;
     accumulator = 0.0;
     blockEnergy.fill (0.0);
@@ -88,11 +89,9 @@ float LoudnessMeter::getLoudness() const noexcept
     return mean > 1e-20 ? static_cast<float> (-0.691 + 10.0 * std::log10 (mean)) : -120.0f;
 }
 
-double LoudnessMeter::weightedSquare (int channel, float x) noexcept
+Double2 LoudnessMeter::weighted (float left, float right) noexcept
 {
-    auto& stages = state[channel];
-    const double y = stages[1].process (highPass, stages[0].process (shelf, x));
-    return y * y;
+    return highPassState.process (highPass, shelfState.process (shelf, Double2 (left, right)));
 }
 
 void LoudnessMeter::closeSubBlock() noexcept

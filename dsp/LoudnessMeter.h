@@ -37,11 +37,11 @@ public:
 private:
     static constexpr int historyLength = 4;
 
-    double weightedSquare (int channel, float x) noexcept;
+    Double2 weighted (float left, float right) noexcept;
     void closeSubBlock() noexcept;
 
     BiquadCoefficients shelf, highPass;
-    BiquadState state[2][2];
+    StereoBiquadState shelfState, highPassState;
     int32_t channels = 2;
     int32_t blockLength = 1;
     int32_t sampleCount = 0;

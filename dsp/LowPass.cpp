@@ -33,15 +33,16 @@ void LowPass::setParameters (bool isSwitchedOn, float frequencyHz, int slopeDbPe
 
 void LowPass::process (float& left, float& right) noexcept
 {
-    left = processChannel (0, left);
-    right = processChannel (1, right);
+    const Double2 x (left, right);
+    const Double2 y = slope < 12 ? processFirstOrder (x) : biquadState.process (biquad, x);
+    left = y.leftFloat();
+    right = y.rightFloat();
 }
 
 void LowPass::clearState() noexcept
 {
-    onePoleStates.fill ({});
-    for (auto& state : biquadStates)
-        state.clear();
+    previousInput = previousOutput = Double2();
+    biquadState.clear();
 }
 
 void LowPass::design() noexcept
@@ -54,19 +55,11 @@ void LowPass::design() noexcept
     biquad = cookbook::lowPass (corner, butterworthQ, sampleRate);
 }
 
-double LowPass::processFirstOrder (FirstOrderState& state, double x) const noexcept
+Double2 LowPass::processFirstOrder (Double2 x) noexcept
 {
-    const double y = onePoleB * (x + state.previousInput) - onePoleA * state.previousOutput;
-    state.previousInput = x;
-    state.previousOutput = y;
+    const Double2 y = onePoleB * (x + previousInput) - onePoleA * previousOutput;
+    previousInput = x;
+    previousOutput = y;
     return y;
-}
-
-float LowPass::processChannel (int channel, float x) noexcept
-{
-    const auto index = static_cast<size_t> (channel);
-    const double y = slope < 12 ? processFirstOrder (onePoleStates[index], x)
-                                : biquadStates[index].process (biquad, x);
-    return static_cast<float> (y);
 }
 } // namespace velt

@@ -2,8 +2,6 @@
 
 #include "dsp/Biquad.h"
 
-#include <array>
-
 namespace velt
 {
 /** Gentle stereo low pass: a bilinear first-order section for 6 dB per octave or a
@@ -24,14 +22,8 @@ public:
     bool isOn() const noexcept { return on; }
 
 private:
-    struct FirstOrderState
-    {
-        double previousInput = 0.0, previousOutput = 0.0;
-    };
-
     void design() noexcept;
-    double processFirstOrder (FirstOrderState& state, double x) const noexcept;
-    float processChannel (int channel, float x) noexcept;
+    Double2 processFirstOrder (Double2 x) noexcept;
 
     bool on = true;
     float frequency = 16000.0f;
@@ -39,8 +31,8 @@ private:
     double sampleRate = 48000.0;
     // (1 + z^-1) / (1 + z^-1): passes the signal unchanged until the first design.
     double onePoleB = 1.0, onePoleA = 1.0;
-    std::array<FirstOrderState, 2> onePoleStates;
+    Double2 previousInput, previousOutput;
     BiquadCoefficients biquad;
-    std::array<BiquadState, 2> biquadStates;
+    StereoBiquadState biquadState;
 };
 } // namespace velt

@@ -63,28 +63,30 @@ void TapeStage::setParameters (const TapeParameters& parameters) noexcept
 
 void TapeStage::process (float& left, float& right) noexcept
 {
-    const Bands bandsL = saturateAndSplit (channels[0], left);
-    const Bands bandsR = saturateAndSplit (channels[1], right);
-    followHighBand (static_cast<float> (std::max (std::abs (bandsL.high), std::abs (bandsR.high))));
-    left = recombine (channels[0], bandsL);
-    right = recombine (channels[1], bandsR);
+    const Bands bands = saturateAndSplit (Double2 (left, right));
+    followHighBand (static_cast<float> (std::max (std::abs (bands.high.left()), std::abs (bands.high.right()))));
+    const Double2 out = recombine (bands);
+    left = out.leftFloat();
+    right = out.rightFloat();
 }
 
 void TapeStage::clearState() noexcept
 {
-    for (auto& channel : channels)
-        channel = {};
+    headBumpState.clear();
+    highShelfState.clear();
+    highPassState.clear();
+    split1 = split2 = Double2();
     hfEnvelope = 0.0f;
     hfGain = 1.0f;
 }
 
-TapeStage::Bands TapeStage::saturateAndSplit (Channel& channel, float x) const noexcept
+TapeStage::Bands TapeStage::saturateAndSplit (Double2 x) noexcept
 {
-    const auto bumped = static_cast<float> (channel.headBump.process (headBump, x));
-    const double saturated = saturator.process (bumped);
-    channel.split1 += splitCoefficient * (saturated - channel.split1);
-    channel.split2 += splitCoefficient * (channel.split1 - channel.split2);
-    return { channel.split2, saturated - channel.split2 };
+    const Double2 bumped = headBumpState.process (headBump, x).roundedToFloat();
+    const Double2 saturated = saturator.process (bumped);
+    split1 += splitCoefficient * (saturated - split1);
+    split2 += splitCoefficient * (split1 - split2);
+    return { split2, saturated - split2 };
 }
 
 void TapeStage::followHighBand (float detected) noexcept
@@ -97,9 +99,9 @@ void TapeStage::followHighBand (float detected) noexcept
     hfGain += hfGainCoefficient * (target - hfGain);
 }
 
-float TapeStage::recombine (Channel& channel, Bands bands) const noexcept
+Double2 TapeStage::recombine (Bands bands) noexcept
 {
-    const double recombined = bands.low + hfGain * bands.high;
-    return static_cast<float> (channel.highPass.process (highPass, channel.highShelf.process (highShelf, recombined)));
+    const Double2 recombined = bands.low + static_cast<double> (hfGain) * bands.high;
+    return highPassState.process (highPass, highShelfState.process (highShelf, recombined));
 }
 } // namespace velt

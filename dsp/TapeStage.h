@@ -4,8 +4,6 @@
 #include "dsp/Biquad.h"
 #include "dsp/EngineParameters.h"
 
-#include <array>
-
 namespace velt
 {
 /** Tape colour: head-bump shelf, biased tanh saturation, a high-band compressor shared by both
@@ -27,27 +25,22 @@ public:
     float getHighBandGain() const noexcept { return hfGain; }
 
 private:
-    struct Channel
-    {
-        BiquadState headBump, highShelf, highPass;
-        double split1 = 0.0, split2 = 0.0;
-    };
-
     struct Bands
     {
-        double low, high;
+        Double2 low, high;
     };
 
-    Bands saturateAndSplit (Channel& channel, float x) const noexcept;
+    Bands saturateAndSplit (Double2 x) noexcept;
     void followHighBand (float detected) noexcept;
-    float recombine (Channel& channel, Bands bands) const noexcept;
+    Double2 recombine (Bands bands) noexcept;
 
     TapeParameters settings;
     double sampleRate = 48000.0;
     BiasedSaturator saturator;
     BiquadCoefficients headBump, highShelf, highPass;
     double splitCoefficient = 1.0;
-    std::array<Channel, 2> channels;
+    StereoBiquadState headBumpState, highShelfState, highPassState;
+    Double2 split1, split2;
     float hfEnvelope = 0.0f;
     float hfAttack = 1.0f, hfRelease = 1.0f;
     float hfGain = 1.0f;

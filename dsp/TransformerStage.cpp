@@ -52,24 +52,17 @@ void TransformerStage::setParameters (const TransformerParameters& parameters) n
 
 void TransformerStage::process (float& left, float& right) noexcept
 {
-    left = processChannel (channels[0], left);
-    right = processChannel (channels[1], right);
+    const Double2 saturated = saturator.process (Double2 (left, right));
+    const Double2 shaped = highShelfState.process (highShelf, lowShelfState.process (lowShelf, saturated));
+    const Double2 out = highPassState.process (highPass, shaped);
+    left = out.leftFloat();
+    right = out.rightFloat();
 }
 
 void TransformerStage::clearState() noexcept
 {
-    for (auto& channel : channels)
-    {
-        channel.lowShelf.clear();
-        channel.highShelf.clear();
-        channel.highPass.clear();
-    }
-}
-
-float TransformerStage::processChannel (Channel& channel, float x) const noexcept
-{
-    const double saturated = saturator.process (x);
-    const double shaped = channel.highShelf.process (highShelf, channel.lowShelf.process (lowShelf, saturated));
-    return static_cast<float> (channel.highPass.process (highPass, shaped));
+    lowShelfState.clear();
+    highShelfState.clear();
+    highPassState.clear();
 }
 } // namespace velt

@@ -4,7 +4,6 @@
 #include "dsp/Biquad.h"
 #include "dsp/EngineParameters.h"
 
-#include <array>
 
 namespace velt
 {
@@ -27,17 +26,11 @@ public:
     double getNormaliser() const noexcept { return saturator.normaliser; }
 
 private:
-    struct Channel
-    {
-        BiquadState lowShelf, highShelf, highPass;
-    };
-
-    float processChannel (Channel& channel, float x) const noexcept;
 
     TransformerParameters settings;
     double sampleRate = 48000.0;
     BiasedSaturator saturator;
     BiquadCoefficients lowShelf, highShelf, highPass;
-    std::array<Channel, 2> channels;
+    StereoBiquadState lowShelfState, highShelfState, highPassState;
 };
 } // namespace velt
