@@ -1,0 +1,299 @@
+#include "tests/hosting/HostedPlugin.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+using hosting::Format;
+using hosting::HostedPlugin;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kLatency = 128;
+
+/** The renderer runs the plug-in's own code in-process; what it says is what a host must see. */
+juce::String runRenderer (const juce::StringArray& arguments)
+{
+    juce::ChildProcess renderer;
+    juce::StringArray command { VELTRANE_RENDER_PATH };
+    command.addArray (arguments);
+    if (! renderer.start (command))
+        return {};
+    const auto output = renderer.readAllProcessOutput();
+    return renderer.getExitCode() == 0 ? output : juce::String();
+}
+
+struct ParameterFacts
+{
+    juce::String id, name, defaultText;
+    float start = 0.0f, end = 0.0f, defaultValue = 0.0f;
+};
+
+std::vector<ParameterFacts> parametersAsThePluginSeesThem()
+{
+    std::vector<ParameterFacts> facts;
+    for (const auto& line : juce::StringArray::fromLines (runRenderer ({ "--list-parameters" }).trim()))
+    {
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+        const auto range = juce::StringArray::fromTokens (fields[2], " to ", {});
+        facts.push_back ({ fields[0], fields[1], fields[4], range[0].getFloatValue(), range[range.size() - 1].getFloatValue(),
+                           fields[3].getFloatValue() });
+    }
+    return facts;
+}
+
+class HostedBundle : public testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override { ASSERT_NE (plugin.instance, nullptr) << plugin.error; }
+
+    /** A fresh instance prepared as a host prepares one before playback. */
+    std::unique_ptr<HostedPlugin> prepared() const
+    {
+        auto other = std::make_unique<HostedPlugin> (GetParam(), kRate, kBlock);
+        if (other->instance != nullptr)
+            other->instance->prepareToPlay (kRate, kBlock);
+        return other;
+    }
+
+    HostedPlugin plugin { GetParam(), kRate, kBlock };
+};
+
+void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+/** Plays one block of silence and lets the message thread run, as a DAW does between callbacks:
+    parameter changes reach an LV2 plug-in only with its next run, and both formats report a
+    latency change through it. */
+void settle (juce::AudioPluginInstance& instance)
+{
+    juce::AudioBuffer<float> silence (instance.getTotalNumOutputChannels(), kBlock);
+    silence.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (silence, midi);
+    pumpMessages (100);
+}
+
+/** Settings with linear ranges, so a normalised value means the same in either format. */
+struct Setting
+{
+    const char* id;
+    const char* renderValue;
+    float normalised;
+};
+const Setting kSettings[] = {
+    { "gridThreshold", "6", 0.15f }, { "gridMaxCut", "20", 0.5f },   { "deClip", "1", 1.0f },
+    { "tapeOn", "0", 0.0f },         { "lpfSlope", "0", 0.0f },      { "transformerType", "2", 1.0f },
+    { "outputTrim", "-1.5", 0.4375f }, { "restoreOn", "1", 1.0f },
+};
+
+/** LV2 keeps no order among parameters, so a hosted parameter is found by its name. */
+juce::AudioProcessorParameter* hostedParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (256) == name)
+            return parameter;
+    return nullptr;
+}
+
+/** Moves the settings' parameters, found by the names the plug-in gives them. */
+void applySettings (juce::AudioPluginInstance& instance, const std::vector<ParameterFacts>& facts)
+{
+    for (const auto& setting : kSettings)
+        for (const auto& fact : facts)
+            if (fact.id == setting.id)
+                hosting::setNormalised (instance, hostedParameter (instance, fact.name)->getParameterIndex(), setting.normalised);
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int offsetInB)
+{
+    float largest = 0.0f;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i + offsetInB)));
+    return largest;
+}
+} // namespace
+
+TEST_P (HostedBundle, AnswersAsThePluginDoes)
+{
+    EXPECT_EQ (plugin->getName(), "Orvale Veltrane");
+    plugin->prepareToPlay (kRate, kBlock);
+    settle (*plugin);
+    EXPECT_EQ (plugin->getLatencySamples(), kLatency);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    // LV2 has no way to state a tail, so only the VST3 host can be asked.
+    if (GetParam() == Format::vst3)
+        EXPECT_NEAR (plugin->getTailLengthSeconds(), 0.05, 1.0 / kRate);
+}
+
+TEST_P (HostedBundle, ShowsEveryParameterWithItsRangeAndTexts)
+{
+    const auto expected = parametersAsThePluginSeesThem();
+    ASSERT_EQ (expected.size(), 36u);
+    // Both wrappers add the host's own bypass switch to the plug-in's parameters.
+    const auto& hosted = plugin->getParameters();
+    ASSERT_EQ (hosted.size(), 37);
+    EXPECT_NE (plugin->getBypassParameter(), nullptr);
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const auto& facts = expected[i];
+        SCOPED_TRACE (facts.id.toStdString());
+        auto* parameter = hostedParameter (*plugin, facts.name);
+        ASSERT_NE (parameter, nullptr);
+        const float tolerance = 1.0e-3f * std::max (1.0f, std::abs (facts.end - facts.start));
+        const auto textAt = [parameter] (float normalised) { return parameter->getText (normalised, 256); };
+
+        if (GetParam() == Format::vst3)
+        {
+            // VST3 keeps the plug-in's order, and its texts are the plug-in's own.
+            EXPECT_EQ (parameter->getParameterIndex(), static_cast<int> (i));
+            EXPECT_EQ (textAt (parameter->getDefaultValue()), facts.defaultText);
+            if (parameter->getNumSteps() == juce::AudioProcessor::getDefaultNumParameterSteps())
+            {
+                EXPECT_NEAR (textAt (0.0f).getFloatValue(), facts.start, tolerance);
+                EXPECT_NEAR (textAt (1.0f).getFloatValue(), facts.end, tolerance);
+            }
+            else
+            {
+                EXPECT_EQ (parameter->getNumSteps(), static_cast<int> (facts.end - facts.start) + 1);
+            }
+            continue;
+        }
+
+        // An LV2 host writes numbers itself and takes choice labels from the plug-in's description.
+        // JUCE 7.0.5 describes a choice's labels at normalised values against its real range, so a
+        // host names the wrong label for choices of three or more; only two-way labels are exact.
+        const auto labels = parameter->getAllValueStrings();
+        if (! labels.isEmpty())
+        {
+            EXPECT_EQ (labels.size(), static_cast<int> (facts.end - facts.start) + 1);
+            if (labels.size() == 2)
+                EXPECT_EQ (textAt (parameter->getDefaultValue()), facts.defaultText);
+            continue;
+        }
+        EXPECT_NEAR (textAt (0.0f).getFloatValue(), facts.start, tolerance);
+        EXPECT_NEAR (textAt (1.0f).getFloatValue(), facts.end, tolerance);
+        EXPECT_NEAR (textAt (parameter->getDefaultValue()).getFloatValue(), facts.defaultValue, tolerance);
+    }
+}
+
+TEST_P (HostedBundle, NegotiatesMonoStereoAndTwelveChannels)
+{
+    // An LV2 plug-in's ports are fixed in its description, so only its default stereo layout
+    // exists; VST3 speaker arrangements have no twelve discrete channels, so 7.1.4 stands in.
+    const struct
+    {
+        juce::AudioChannelSet set;
+        bool lv2Too;
+    } layouts[] = { { juce::AudioChannelSet::stereo(), true },
+                    { juce::AudioChannelSet::mono(), false },
+                    { juce::AudioChannelSet::create7point1point4(), false } };
+
+    for (const auto& layout : layouts)
+    {
+        if (GetParam() == Format::lv2 && ! layout.lv2Too)
+            continue;
+        SCOPED_TRACE (layout.set.getDescription().toStdString());
+        HostedPlugin fresh (GetParam(), kRate, kBlock);
+        ASSERT_TRUE (hosting::useLayout (*fresh, layout.set));
+        fresh->prepareToPlay (kRate, kBlock);
+        settle (*fresh);
+        EXPECT_EQ (fresh->getLatencySamples(), kLatency);
+
+        // The last channel passes through delayed (mono) or unprocessed beyond the stereo pair.
+        const int channels = layout.set.size();
+        juce::AudioBuffer<float> impulse (channels, 2 * kBlock);
+        impulse.clear();
+        impulse.setSample (channels - 1, 0, 0.5f);
+        const auto output = hosting::run (*fresh, impulse, kBlock);
+        if (channels == 2)
+            continue;
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (channels - 1, i), i == kLatency ? 0.5f : 0.0f) << "sample " << i;
+    }
+}
+
+TEST_P (HostedBundle, AStateSavedByOneInstanceGivesASecondTheSameOutput)
+{
+    const auto facts = parametersAsThePluginSeesThem();
+    auto first = prepared();
+    applySettings (**first, facts);
+    settle (**first);
+
+    juce::MemoryBlock state;
+    (*first)->getStateInformation (state);
+    auto second = prepared();
+    (*second)->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    settle (**second);
+
+    for (auto* instance : { first->instance.get(), second->instance.get() })
+        instance->prepareToPlay (kRate, kBlock);
+    const auto noise = hosting::makeNoise (2, 24000, 3);
+    const auto fromFirst = hosting::run (**first, noise, kBlock);
+    const auto fromSecond = hosting::run (**second, noise, kBlock);
+    EXPECT_EQ (largestDifference (fromFirst, fromSecond, 0), 0.0f);
+    EXPECT_GT (fromFirst.getMagnitude (0, kLatency, noise.getNumSamples() - kLatency), 0.01f);
+}
+
+TEST_P (HostedBundle, SoundsExactlyLikeTheRenderer)
+{
+    const auto facts = parametersAsThePluginSeesThem();
+    const auto noise = hosting::makeNoise (2, 48000, 11);
+    juce::TemporaryFile input (".wav"), output (".wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (input.getFile().createOutputStream().release(), kRate, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (noise, 0, noise.getNumSamples());
+    }
+    juce::StringArray arguments { "--quiet", "--float" };
+    for (const auto& setting : kSettings)
+        arguments.addArray ({ "--set", juce::String (setting.id) + "=" + setting.renderValue });
+    arguments.addArray ({ input.getFile().getFullPathName(), output.getFile().getFullPathName() });
+    runRenderer (arguments);
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (output.getFile()));
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> rendered (2, static_cast<int> (reader->lengthInSamples));
+    reader->read (&rendered, 0, rendered.getNumSamples(), 0, true, true);
+    ASSERT_EQ (rendered.getNumSamples(), noise.getNumSamples());
+
+    plugin->prepareToPlay (kRate, kBlock);
+    applySettings (*plugin, facts);
+    pumpMessages (200);
+    juce::AudioBuffer<float> padded (2, noise.getNumSamples() + kLatency);
+    padded.clear();
+    for (int c = 0; c < 2; ++c)
+        padded.copyFrom (c, 0, noise, c, 0, noise.getNumSamples());
+    const auto hosted = hosting::run (*plugin, padded, kBlock);
+
+    EXPECT_LE (largestDifference (rendered, hosted, kLatency), 1.0e-6f);
+}
+
+TEST_P (HostedBundle, TheEditorOpensAndClosesRepeatedly)
+{
+    plugin->prepareToPlay (kRate, kBlock);
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->setVisible (true);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        pumpMessages (300);
+        EXPECT_GT (editor->getWidth(), 0);
+        EXPECT_GT (editor->getHeight(), 0);
+        editor.reset();
+        pumpMessages (50);
+        EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedBundle, testing::Values (Format::vst3, Format::lv2),
+                          [] (const auto& info) { return std::string (hosting::nameOf (info.param)); });
