@@ -62,25 +62,46 @@ juce::Result choosePreset (juce::AudioProcessorValueTreeState& tree, const juce:
     return juce::Result::ok();
 }
 
+juce::Result findParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& id,
+                            juce::RangedAudioParameter*& parameter)
+{
+    parameter = tree.getParameter (id);
+    if (parameter == nullptr)
+        return juce::Result::fail ("unknown parameter '" + id + "' (see --list-parameters)");
+    return juce::Result::ok();
+}
+
+juce::Result parseParameterValue (const juce::RangedAudioParameter& parameter, const juce::String& valueText,
+                                  float& value)
+{
+    const auto setting = parameter.getParameterID() + "=" + valueText;
+    double number = 0.0;
+    if (! parseNumber (valueText, number))
+        return juce::Result::fail (setting + ": not a number");
+
+    // The range ends are floats, so 0.1 must be compared as the float it becomes.
+    const auto& range = parameter.getNormalisableRange();
+    const auto real = static_cast<float> (number);
+    if (real < range.start || real > range.end)
+        return juce::Result::fail (setting + " is outside its range " + rangeText (parameter));
+
+    if (takesIndex (parameter) && ! isWholeNumber (number))
+        return juce::Result::fail (setting + ": expected a whole number " + rangeText (parameter));
+
+    value = real;
+    return juce::Result::ok();
+}
+
 juce::Result setParameterFromText (juce::AudioProcessorValueTreeState& tree, const juce::String& id,
                                    const juce::String& valueText)
 {
-    auto* parameter = tree.getParameter (id);
-    if (parameter == nullptr)
-        return juce::Result::fail ("unknown parameter '" + id + "' (see --list-parameters)");
-
-    double value = 0.0;
-    if (! parseNumber (valueText, value))
-        return juce::Result::fail (id + "=" + valueText + ": not a number");
-
-    const auto& range = parameter->getNormalisableRange();
-    if (value < range.start || value > range.end)
-        return juce::Result::fail (id + "=" + valueText + " is outside its range " + rangeText (*parameter));
-
-    if (takesIndex (*parameter) && ! isWholeNumber (value))
-        return juce::Result::fail (id + "=" + valueText + ": expected a whole number " + rangeText (*parameter));
-
-    setRealValue (*parameter, static_cast<float> (value));
+    juce::RangedAudioParameter* parameter = nullptr;
+    float value = 0.0f;
+    if (auto found = findParameter (tree, id, parameter); found.failed())
+        return found;
+    if (auto parsed = parseParameterValue (*parameter, valueText, value); parsed.failed())
+        return parsed;
+    setRealValue (*parameter, value);
     return juce::Result::ok();
 }
 
