@@ -1,22 +1,55 @@
 #include "tests/tools/RendererRun.h"
 
 #include "tools/render/AudioFiles.h"
+#include "tools/render/DemoSignal.h"
 
 #include <gtest/gtest.h>
 
-RendererRun RendererRun::run (const juce::StringArray& arguments)
+namespace
+{
+constexpr int kTimeoutMilliseconds = 60000;
+
+bool start (juce::ChildProcess& process, const juce::StringArray& arguments)
 {
     juce::StringArray command { VELTRANE_RENDER_PATH, "--quiet" };
     command.addArray (arguments);
+    return process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+}
 
+RendererRun collect (juce::ChildProcess& process)
+{
     RendererRun result;
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return result;
     result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
+    process.waitForProcessToFinish (kTimeoutMilliseconds);
     result.exitCode = static_cast<int> (process.getExitCode());
     return result;
+}
+} // namespace
+
+RendererRun RendererRun::run (const juce::StringArray& arguments)
+{
+    juce::ChildProcess process;
+    return start (process, arguments) ? collect (process) : RendererRun {};
+}
+
+std::vector<RendererRun> RendererRun::runAll (const std::vector<juce::StringArray>& argumentLists)
+{
+    const size_t atOnce = static_cast<size_t> (std::max (2, juce::SystemStats::getNumCpus()));
+    std::vector<RendererRun> results;
+    for (size_t first = 0; first < argumentLists.size(); first += atOnce)
+    {
+        const size_t count = std::min (atOnce, argumentLists.size() - first);
+        std::vector<std::unique_ptr<juce::ChildProcess>> processes;
+        std::vector<bool> started;
+        for (size_t i = 0; i < count; ++i)
+        {
+            processes.push_back (std::make_unique<juce::ChildProcess>());
+            started.push_back (start (*processes.back(), argumentLists[first + i]));
+        }
+        for (size_t i = 0; i < count; ++i)
+            results.push_back (started[i] ? collect (*processes[i]) : RendererRun {});
+    }
+    return results;
 }
 
 ScratchFolder::ScratchFolder()
@@ -35,6 +68,36 @@ juce::AudioBuffer<float> makeNoise (int channels, int samples, juce::uint32 seed
         for (int i = 0; i < samples; ++i)
             audio.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * 0.5f);
     return audio;
+}
+
+juce::AudioBuffer<float> makeSine (int channels, double hz, float amplitude, int samples, double sampleRate)
+{
+    juce::AudioBuffer<float> audio (channels, samples);
+    for (int i = 0; i < samples; ++i)
+    {
+        const auto x = amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate));
+        for (int c = 0; c < channels; ++c)
+            audio.setSample (c, i, x);
+    }
+    return audio;
+}
+
+juce::AudioBuffer<float> demoExcerpt (double seconds)
+{
+    auto demo = DemoSignal::generate();
+    demo.setSize (demo.getNumChannels(), static_cast<int> (seconds * DemoSignal::kSampleRate), true);
+    return demo;
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (c, i) != b.getSample (c, i))
+                return false;
+    return true;
 }
 
 void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bits)
@@ -58,4 +121,14 @@ juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate)
     if (sampleRate != nullptr)
         *sampleRate = reader->sampleRate;
     return audio;
+}
+
+juce::Image readPng (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+    juce::PNGImageFormat png;
+    if (stream.failedToOpen() || ! png.canUnderstand (stream))
+        return {};
+    stream.setPosition (0);
+    return png.decodeImage (stream);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
 
 /** Runs the renderer binary as a user would and collects what it printed. */
 struct RendererRun
@@ -9,6 +12,9 @@ struct RendererRun
     juce::String output;
 
     static RendererRun run (const juce::StringArray& arguments);
+
+    /** Runs each argument list, a few at a time, and returns the runs in the same order. */
+    static std::vector<RendererRun> runAll (const std::vector<juce::StringArray>& argumentLists);
 };
 
 /** A scratch folder that is removed with everything in it when the test ends. */
@@ -22,5 +28,13 @@ struct ScratchFolder
 };
 
 juce::AudioBuffer<float> makeNoise (int channels, int samples, juce::uint32 seed);
+/** The same sine on every channel. */
+juce::AudioBuffer<float> makeSine (int channels, double hz, float amplitude, int samples, double sampleRate);
+/** The first seconds of the built-in demo track, at its 48 kHz. */
+juce::AudioBuffer<float> demoExcerpt (double seconds);
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bits = 24);
 juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate = nullptr);
+
+/** The image in a PNG file; invalid when the file is not a PNG. */
+juce::Image readPng (const juce::File& file);

@@ -5,17 +5,6 @@
 
 namespace
 {
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            if (a.getSample (c, i) != b.getSample (c, i))
-                return false;
-    return true;
-}
-
 class Renderer : public testing::Test
 {
 protected:
@@ -48,6 +37,22 @@ TEST_F (Renderer, BadInputGetsOneClearLineAndNoOutput)
           "is not a saved state of this plug-in" },
         { { input.getFullPathName() }, "expected INPUT and OUTPUT" },
         { { input.getFullPathName(), scratch.file ("no/such/folder/out.wav").getFullPathName() }, "folder does not exist" },
+        { { "--automate", "gridThreshold=4", input.getFullPathName(), output.getFullPathName() }, "--automate expects ID=FROM:TO" },
+        { { "--automate", "gridThresh=1:4", input.getFullPathName(), output.getFullPathName() }, "unknown parameter 'gridThresh'" },
+        { { "--automate", "gridThreshold=1:41", input.getFullPathName(), output.getFullPathName() },
+          "--automate gridThreshold=41 is outside its range 0 to 40" },
+        { { "--automate", "gridF0=0:1.5", input.getFullPathName(), output.getFullPathName() }, "expected a whole number" },
+        { { "--report", scratch.file ("no/such/folder/r.json").getFullPathName(), input.getFullPathName(),
+            output.getFullPathName() },
+          "folder does not exist" },
+        { { "--plot", scratch.file ("p.png").getFullPathName(), "--keep-latency", input.getFullPathName(),
+            output.getFullPathName() },
+          "--keep-latency" },
+        { { "--plots", input.getFullPathName(), output.getFullPathName() }, "--plots goes with -o DIR" },
+        { { "--report", scratch.file ("r.json").getFullPathName(), "-o", scratch.folder.getFullPathName(),
+            input.getFullPathName() },
+          "with -o DIR use --plots" },
+        { { "--jobs", "0", "-o", scratch.folder.getFullPathName(), input.getFullPathName() }, "--jobs must be between 1" },
     };
 
     for (const auto& c : cases)

@@ -4,6 +4,7 @@ namespace
 {
 constexpr int kMinBlockSize = 1;
 constexpr int kMaxBlockSize = 65536;
+constexpr int kMaxJobs = 1024;
 
 juce::File fileFromArgument (const juce::String& path)
 {
@@ -19,15 +20,27 @@ juce::Result parseSetting (const juce::String& text, RenderRequest& request)
     return juce::Result::ok();
 }
 
-juce::Result parseBlockSize (const juce::String& text, RenderRequest& request)
+juce::Result parseCount (const juce::String& option, const juce::String& text, const juce::String& unit,
+                         int minimum, int maximum, int& count)
 {
     if (! text.containsOnly ("0123456789") || text.isEmpty())
-        return juce::Result::fail ("--block expects a whole number of samples, got '" + text + "'");
+        return juce::Result::fail (option + " expects a whole number of " + unit + ", got '" + text + "'");
     const int value = text.getIntValue();
-    if (text.length() > 6 || value < kMinBlockSize || value > kMaxBlockSize)
-        return juce::Result::fail ("--block must be between " + juce::String (kMinBlockSize) + " and "
-                                   + juce::String (kMaxBlockSize) + " samples, got " + text);
-    request.blockSize = value;
+    if (text.length() > 6 || value < minimum || value > maximum)
+        return juce::Result::fail (option + " must be between " + juce::String (minimum) + " and "
+                                   + juce::String (maximum) + " " + unit + ", got " + text);
+    count = value;
+    return juce::Result::ok();
+}
+
+juce::Result parseAutomation (const juce::String& text, RenderRequest& request)
+{
+    const int equals = text.indexOfChar ('=');
+    const int colon = text.indexOfChar (equals + 1, ':');
+    if (equals <= 0 || colon < 0 || colon == equals + 1 || colon == text.length() - 1)
+        return juce::Result::fail ("--automate expects ID=FROM:TO, got '" + text + "'");
+    request.automations.push_back ({ text.substring (0, equals).trim(), text.substring (equals + 1, colon).trim(),
+                                     text.substring (colon + 1).trim() });
     return juce::Result::ok();
 }
 
@@ -37,7 +50,11 @@ juce::Result parseValueOption (const juce::String& option, const juce::String& v
     if (option == "--set")
         return parseSetting (value, request);
     if (option == "--block")
-        return parseBlockSize (value, request);
+        return parseCount (option, value, "samples", kMinBlockSize, kMaxBlockSize, request.blockSize);
+    if (option == "--jobs")
+        return parseCount (option, value, "parallel renders", 1, kMaxJobs, request.jobs);
+    if (option == "--automate")
+        return parseAutomation (value, request);
 
     if (option == "--preset")
         request.preset = value;
@@ -47,6 +64,12 @@ juce::Result parseValueOption (const juce::String& option, const juce::String& v
         request.saveStateFile = fileFromArgument (value);
     else if (option == "--make-demo")
         request.demoFile = fileFromArgument (value);
+    else if (option == "--report")
+        request.reportFile = fileFromArgument (value);
+    else if (option == "--plot")
+        request.plotFile = fileFromArgument (value);
+    else if (option == "-o")
+        request.outputFolder = fileFromArgument (value);
     return juce::Result::ok();
 }
 
@@ -58,6 +81,10 @@ bool parseFlag (const juce::String& option, RenderRequest& request)
         request.floatOutput = true;
     else if (option == "--keep-latency")
         request.keepLatency = true;
+    else if (option == "--overwrite")
+        request.overwrite = true;
+    else if (option == "--plots")
+        request.plots = true;
     else if (option == "--quiet" || option == "-q")
         request.quiet = true;
     else if (option == "--help" || option == "-h")
@@ -69,17 +96,35 @@ bool parseFlag (const juce::String& option, RenderRequest& request)
 
 bool takesValue (const juce::String& option)
 {
-    return juce::StringArray { "--preset", "--set", "--state", "--save-state", "--make-demo", "--block" }
+    return juce::StringArray { "--preset", "--set", "--automate", "--state", "--save-state", "--make-demo",
+                               "--block", "--jobs", "--report", "--plot", "-o" }
         .contains (option);
 }
 
-juce::Result checkPositionals (const juce::StringArray& positionals, RenderRequest& request)
+juce::Result checkBatch (const juce::StringArray& positionals, RenderRequest& request)
+{
+    if (positionals.isEmpty())
+        return juce::Result::fail ("-o DIR expects one or more input FILEs");
+    if (request.reportFile != juce::File() || request.plotFile != juce::File())
+        return juce::Result::fail ("--report and --plot take a single INPUT OUTPUT; with -o DIR use --plots");
+    if (request.saveStateFile != juce::File() || request.listParameters)
+        return juce::Result::fail ("--save-state and --list-parameters take a single INPUT OUTPUT, not -o DIR");
+
+    for (const auto& path : positionals)
+        request.batchInputs.push_back (fileFromArgument (path));
+    return juce::Result::ok();
+}
+
+juce::Result checkSingle (const juce::StringArray& positionals, RenderRequest& request)
 {
     if (positionals.size() > 2)
         return juce::Result::fail ("too many arguments: '" + positionals[2] + "' (expected INPUT OUTPUT)");
+    if (request.plots)
+        return juce::Result::fail ("--plots goes with -o DIR (for a single file use --plot FILE)");
 
+    const bool analysing = request.reportFile != juce::File() || request.plotFile != juce::File();
     const bool standalone = request.help || request.listParameters || request.demoFile != juce::File();
-    if (positionals.size() == 1 || (positionals.isEmpty() && ! standalone))
+    if (positionals.size() == 1 || (positionals.isEmpty() && (analysing || ! standalone)))
         return juce::Result::fail ("expected INPUT and OUTPUT files (see --help)");
 
     if (positionals.size() == 2)
@@ -90,6 +135,14 @@ juce::Result checkPositionals (const juce::StringArray& positionals, RenderReque
             return juce::Result::fail ("OUTPUT must not be the INPUT file");
     }
     return juce::Result::ok();
+}
+
+juce::Result checkPositionals (const juce::StringArray& positionals, RenderRequest& request)
+{
+    if ((request.plots || request.plotFile != juce::File()) && request.keepLatency)
+        return juce::Result::fail ("a plot compares the output with the input sample for sample, "
+                                   "which --keep-latency does not allow");
+    return request.isBatch() ? checkBatch (positionals, request) : checkSingle (positionals, request);
 }
 } // namespace
 
@@ -128,20 +181,30 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderRequest
 juce::String usageText()
 {
     return "usage: veltrane-render [options] INPUT OUTPUT\n"
+           "       veltrane-render [options] -o DIR FILE...\n"
            "       veltrane-render --make-demo FILE\n"
            "       veltrane-render --list-parameters [options]\n"
            "\n"
            "Processes INPUT (WAV, AIFF or FLAC, 1 to 12 channels) and writes OUTPUT as WAV at the\n"
-           "input's rate and channel count, lined up with the input sample for sample.\n"
+           "input's rate and channel count, lined up with the input sample for sample. With -o DIR\n"
+           "every FILE is rendered, in parallel, to DIR under its own base name with .wav.\n"
            "\n"
            "  --preset NAME|INDEX   choose a factory preset, as a host would\n"
            "  --set ID=VALUE        set a parameter to the value a host shows (booleans 0/1,\n"
            "                        choices by index); repeatable, applied after --preset\n"
+           "  --automate ID=FROM:TO move a parameter linearly from FROM to TO across the file,\n"
+           "                        once per block as host automation does; repeatable\n"
            "  --state FILE          restore a saved plug-in state before everything else\n"
            "  --save-state FILE     save the plug-in state after rendering\n"
            "  --block N             block size in samples (default 512)\n"
            "  --float               write 32-bit float instead of 24-bit PCM\n"
            "  --keep-latency        write the raw output, 128 samples late\n"
+           "  --report FILE.json    write loudness, peaks and the meters of every second\n"
+           "  --plot FILE.png       draw spectra, band cuts and loudness of the render\n"
+           "  -o DIR                batch mode: render every FILE into DIR\n"
+           "  --jobs N              batch mode: at most N renders at once (default: every core)\n"
+           "  --overwrite           batch mode: replace outputs that already exist\n"
+           "  --plots               batch mode: a plot beside every output\n"
            "  --list-parameters     print every parameter: ID, name, range, default, value\n"
            "  --make-demo FILE      write the built-in demo track\n"
            "  --quiet               no progress bar\n";

@@ -67,6 +67,20 @@ double IntegratedLoudness::getLoudness() const
     return energyToLufs (gatedMean (blocks, threshold));
 }
 
+std::vector<double> IntegratedLoudness::getMomentaryLoudness() const
+{
+    std::vector<double> loudness = blockEnergies();
+    for (double& block : loudness)
+        block = energyToLufs (block);
+    return loudness;
+}
+
+double IntegratedLoudness::getMaxMomentaryLoudness() const
+{
+    const std::vector<double> blocks = blockEnergies();
+    return blocks.empty() ? nothingMeasuredLufs : energyToLufs (*std::max_element (blocks.begin(), blocks.end()));
+}
+
 double IntegratedLoudness::weightedSquare (int channel, float x)
 {
     auto& stages = state[channel];

@@ -21,6 +21,12 @@ public:
     /** LUFS over the complete blocks pushed so far; -120 when no block passes the gates. */
     double getLoudness() const;
 
+    /** Ungated loudness of every complete block, one every 100 ms: the momentary loudness over time. */
+    std::vector<double> getMomentaryLoudness() const;
+
+    /** The loudest complete block; -120 when there is none. */
+    double getMaxMomentaryLoudness() const;
+
 private:
     double weightedSquare (int channel, float x);
     std::vector<double> blockEnergies() const;

@@ -18,6 +18,7 @@ juce::Result renderThrough (juce::AudioProcessor& processor, juce::AudioFormatRe
 {
     const int channels = static_cast<int> (reader.numChannels);
     const juce::int64 length = reader.lengthInSamples;
+    const juce::int64 second = std::max<juce::int64> (1, std::llround (reader.sampleRate));
     processor.prepareToPlay (reader.sampleRate, options.blockSize);
 
     const juce::int64 skip = options.compensateLatency ? processor.getLatencySamples() : 0;
@@ -27,20 +28,31 @@ juce::Result renderThrough (juce::AudioProcessor& processor, juce::AudioFormatRe
 
     while (written < length)
     {
-        const int n = options.blockSize;
+        const int n = static_cast<int> (std::min<juce::int64> (options.blockSize, second - consumed % second));
+        buffer.setSize (channels, n, false, false, true);
         buffer.clear();
-        if (consumed < length)
-            reader.read (&buffer, 0, static_cast<int> (std::min<juce::int64> (n, length - consumed)), consumed, true, true);
+        const int fromFile = static_cast<int> (std::clamp<juce::int64> (length - consumed, 0, n));
+        if (fromFile > 0)
+            reader.read (&buffer, 0, fromFile, consumed, true, true);
+        if (options.inputRead)
+            options.inputRead (buffer, fromFile);
 
         if (options.beforeBlock)
             options.beforeBlock (consumed);
         processor.processBlock (buffer, midi);
+        if (options.afterBlock)
+            options.afterBlock (consumed + n);
 
         // Output sample k of this block is input sample consumed + k - skip.
         const juce::int64 first = std::max<juce::int64> (0, skip - consumed);
         const juce::int64 count = std::min<juce::int64> (n - first, length - written);
-        if (count > 0 && ! writer.writeFromAudioSampleBuffer (buffer, static_cast<int> (first), static_cast<int> (count)))
-            return juce::Result::fail ("writing the output failed");
+        if (count > 0)
+        {
+            if (! writer.writeFromAudioSampleBuffer (buffer, static_cast<int> (first), static_cast<int> (count)))
+                return juce::Result::fail ("writing the output failed");
+            if (options.outputWritten)
+                options.outputWritten (buffer, static_cast<int> (first), static_cast<int> (count));
+        }
 
         consumed += n;
         written += std::max<juce::int64> (count, 0);

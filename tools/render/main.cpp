@@ -1,53 +1,24 @@
-#include "plugin/PluginProcessor.h"
-#include "plugin/StateContainer.h"
 #include "tools/render/AudioFiles.h"
+#include "tools/render/BatchRender.h"
 #include "tools/render/CommandLine.h"
 #include "tools/render/DemoSignal.h"
-#include "tools/render/MessageLoop.h"
-#include "tools/render/OfflineRender.h"
 #include "tools/render/ParameterSettings.h"
+#include "tools/render/ProcessorSetup.h"
 #include "tools/render/ProgressBar.h"
+#include "tools/render/RenderJob.h"
+#include "tools/render/RenderReport.h"
 
 #include <iostream>
 
 namespace
 {
-// Two timer periods of the processor, enough for a preset or a switch to "Custom" to settle.
-constexpr int kSettleMilliseconds = 80;
+constexpr int kExitFailed = 1;
+constexpr int kExitBadSettings = 2;
 
-int fail (const juce::String& message, int exitCode = 1)
+int fail (const juce::String& message, int exitCode = kExitFailed)
 {
     std::cerr << "veltrane-render: " << message << std::endl;
     return exitCode;
-}
-
-juce::Result restoreState (OrvaleVeltraneProcessor& processor, const juce::File& file)
-{
-    juce::MemoryBlock data;
-    if (! file.existsAsFile() || ! file.loadFileAsData (data))
-        return juce::Result::fail ("cannot read state file '" + file.getFullPathName() + "'");
-    if (velt::state::unwrap (data.getData(), static_cast<int> (data.getSize())) == nullptr)
-        return juce::Result::fail ("'" + file.getFullPathName() + "' is not a saved state of this plug-in");
-    processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
-    return juce::Result::ok();
-}
-
-juce::Result applySettings (OrvaleVeltraneProcessor& processor, const RenderRequest& request)
-{
-    if (request.stateFile != juce::File())
-        if (auto restored = restoreState (processor, request.stateFile); restored.failed())
-            return restored;
-
-    if (request.preset.isNotEmpty())
-        if (auto chosen = choosePreset (processor.apvts, request.preset); chosen.failed())
-            return chosen;
-    runMessageLoopFor (kSettleMilliseconds);
-
-    for (const auto& [id, value] : request.settings)
-        if (auto set = setParameterFromText (processor.apvts, id, value); set.failed())
-            return set;
-    runMessageLoopFor (kSettleMilliseconds);
-    return juce::Result::ok();
 }
 
 int makeDemo (const juce::File& file)
@@ -59,34 +30,61 @@ int makeDemo (const juce::File& file)
     return 0;
 }
 
-int render (OrvaleVeltraneProcessor& processor, const RenderRequest& request)
+/** The folders of the report and plot must exist before the render starts, not after it. */
+juce::Result checkSideFiles (const RenderTargets& targets)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    if (auto opened = openAudioInput (request.input, reader); opened.failed())
-        return fail (opened.getErrorMessage());
-    const int channels = static_cast<int> (reader->numChannels);
-    if (auto layout = setChannelCount (processor, channels); layout.failed())
-        return fail (layout.getErrorMessage());
+    for (const auto& file : { targets.report, targets.plot })
+        if (file != juce::File() && ! file.getParentDirectory().isDirectory())
+            return juce::Result::fail ("cannot write '" + file.getFullPathName() + "': its folder does not exist");
+    return juce::Result::ok();
+}
 
-    PendingWavFile output (request.output);
-    if (auto opened = output.open (reader->sampleRate, channels, request.floatOutput); opened.failed())
+int render (RenderJob& job, const RenderRequest& request)
+{
+    if (auto checked = checkSideFiles (job.getTargets()); checked.failed())
+        return fail (checked.getErrorMessage());
+    if (auto opened = job.open(); opened.failed())
         return fail (opened.getErrorMessage());
 
     ProgressBar bar (! request.quiet);
-    RenderOptions options;
-    options.blockSize = request.blockSize;
-    options.compensateLatency = ! request.keepLatency;
-    options.progress = [&bar] (double fraction) { bar.update (fraction); };
-    if (auto rendered = renderThrough (processor, *reader, output.getWriter(), options); rendered.failed())
+    if (auto rendered = job.render ([&bar] (double fraction) { bar.update (fraction); }); rendered.failed())
         return fail (rendered.getErrorMessage());
-    if (auto committed = output.commit(); committed.failed())
-        return fail (committed.getErrorMessage());
+    if (auto finished = job.finish(); finished.failed())
+        return fail (finished.getErrorMessage());
 
-    std::cerr << "rendered '" << request.input.getFullPathName() << "' ("
-              << juce::String (static_cast<double> (reader->lengthInSamples) / reader->sampleRate, 2) << " s, "
-              << reader->sampleRate << " Hz, " << channels << " ch) to '" << request.output.getFullPathName()
-              << "' (" << (request.floatOutput ? "32-bit float" : "24-bit") << ", preset "
-              << processor.apvts.getParameter ("preset")->getCurrentValueAsText() << ")" << std::endl;
+    const auto& targets = job.getTargets();
+    std::cerr << "rendered '" << targets.input.getFullPathName() << "' (" << job.describeInput() << ") to '"
+              << targets.output.getFullPathName() << "' (" << (request.floatOutput ? "32-bit float" : "24-bit")
+              << ", preset " << job.getProcessor().apvts.getParameter ("preset")->getCurrentValueAsText() << ")"
+              << std::endl;
+    if (targets.report != juce::File())
+        std::cerr << "report '" << targets.report.getFullPathName() << "':\n" << describeReport (job.getAnalysis());
+    return 0;
+}
+
+int renderSingle (const RenderRequest& request)
+{
+    RenderJob job ({ request.input, request.output, request.reportFile, request.plotFile }, request);
+    auto& processor = job.getProcessor();
+    if (auto applied = applySettings ({ &processor }, request); applied.failed())
+        return fail (applied.getErrorMessage(), kExitBadSettings);
+    if (auto automated = job.setUpAutomation(); automated.failed())
+        return fail (automated.getErrorMessage(), kExitBadSettings);
+
+    if (request.listParameters)
+        std::cout << describeParameters (processor);
+
+    if (request.input != juce::File())
+        if (const int rendered = render (job, request); rendered != 0)
+            return rendered;
+
+    if (request.saveStateFile != juce::File())
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        if (auto saved = writeFileAtomically (request.saveStateFile, state); saved.failed())
+            return fail (saved.getErrorMessage());
+    }
     return 0;
 }
 
@@ -99,26 +97,7 @@ int run (const RenderRequest& request)
     }
     if (request.demoFile != juce::File())
         return makeDemo (request.demoFile);
-
-    OrvaleVeltraneProcessor processor;
-    if (auto applied = applySettings (processor, request); applied.failed())
-        return fail (applied.getErrorMessage(), 2);
-
-    if (request.listParameters)
-        std::cout << describeParameters (processor);
-
-    if (request.input != juce::File())
-        if (const int rendered = render (processor, request); rendered != 0)
-            return rendered;
-
-    if (request.saveStateFile != juce::File())
-    {
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        if (auto saved = writeFileAtomically (request.saveStateFile, state); saved.failed())
-            return fail (saved.getErrorMessage());
-    }
-    return 0;
+    return request.isBatch() ? renderBatch (request) : renderSingle (request);
 }
 } // namespace
 
@@ -132,6 +111,6 @@ int main (int argc, char* argv[])
 
     RenderRequest request;
     if (auto parsed = parseCommandLine (arguments, request); parsed.failed())
-        return fail (parsed.getErrorMessage(), 2);
+        return fail (parsed.getErrorMessage(), kExitBadSettings);
     return run (request);
 }
