@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "plugin/Parameters.h"
 
 OrvaleVeltraneProcessor::OrvaleVeltraneProcessor()
@@ -35,7 +36,7 @@ void OrvaleVeltraneProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* OrvaleVeltraneProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrvaleVeltraneEditor (*this);
 }
 
 bool OrvaleVeltraneProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

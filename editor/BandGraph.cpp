@@ -1,0 +1,113 @@
+#include "editor/BandGraph.h"
+
+#include "editor/MeterTexts.h"
+#include "ui/BoxedInset.h"
+#include "ui/Caption.h"
+#include "ui/Colours.h"
+#include "ui/Fonts.h"
+
+namespace editor
+{
+namespace
+{
+    constexpr float kSideMargin = 10.0f;
+    constexpr int kScaleLines = 4;
+    constexpr const char* kScaleLabels[kScaleLines] = { "0 dB", "-6 dB", "-12 dB", "-18 dB" };
+
+    juce::Font labelFont()
+    {
+        return ovui::Fonts::get().grotesk (10.5f, false, 0.0f);
+    }
+} // namespace
+
+void BandGraph::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+
+    g.fillAll (ovui::Colours::cream);
+    juce::Path outline;
+    outline.addRectangle (ovui::boxedInset (w, h));
+    g.setColour (ovui::Colours::ink);
+    g.strokePath (outline, juce::PathStrokeType (1.4f));
+
+    if (count > 0)
+        paintBars (g, w, h);
+    paintScale (g, w, h);
+    if (count > 0)
+        paintFrequencyLabels (g, w, h);
+    else
+        paintEmptyNotice (g, w, h);
+}
+
+void BandGraph::paintBars (juce::Graphics& g, float w, float h) const
+{
+    const float step = (w - 2.0f * kSideMargin) / (float) count;
+    const float plot = h - 30.0f;
+    const float base = h - 16.0f;
+    const float barWidth = std::max (0.64f * step, 1.0f);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float cut = juce::jlimit (0.0f, maxCut, values[(size_t) i]);
+        const float barHeight = cut * plot / maxCut;
+        g.setColour (i == selected ? ovui::Colours::ink : ovui::Colours::veltrane);
+        g.fillRect (juce::Rectangle<float> (kSideMargin + (float) i * step + 0.18f * step, base - barHeight,
+                                            barWidth, barHeight));
+    }
+}
+
+void BandGraph::paintScale (juce::Graphics& g, float w, float h) const
+{
+    g.setFont (labelFont());
+    for (int k = 0; k < kScaleLines; ++k)
+    {
+        const float y = (float) k * (h - 26.0f) / 3.0f + 8.0f;
+        g.setColour (k == 0 ? ovui::Colours::ink : ovui::Colours::hair);
+        g.fillRect (juce::Rectangle<float> (8.0f, y, w - 16.0f, 1.0f));
+
+        const juce::Rectangle<float> labelBox (9.0f, y - 13.0f, 50.0f, 13.0f);
+        g.setColour (ovui::Colours::cream);
+        g.fillRect (labelBox);
+        g.setColour (ovui::Colours::mute);
+        g.drawText (kScaleLabels[k], labelBox, juce::Justification::centredLeft, false);
+    }
+}
+
+void BandGraph::paintFrequencyLabels (juce::Graphics& g, float w, float h) const
+{
+    g.setFont (labelFont());
+    g.setColour (ovui::Colours::mute);
+    for (int j = 0; j < 4; ++j)
+    {
+        const int band = ((count - 1) * j) / 3;
+        const double frequency = (double) (band + startHarmonic) * (double) f0;
+        // A 44-pixel box centred on x = 10 + j (w - 20) / 3.
+        const float left = (float) j * (w - 2.0f * kSideMargin) / 3.0f - 12.0f;
+        g.drawText (graphFrequencyLabel (frequency), juce::Rectangle<float> (left, h - 15.0f, 44.0f, 14.0f),
+                    juce::Justification::centred, false);
+    }
+}
+
+void BandGraph::paintEmptyNotice (juce::Graphics& g, float w, float h) const
+{
+    const float top = 0.4f * h + 14.0f;
+    const float height = std::max (std::max (h - 28.0f, 0.0f) - 0.4f * h, 0.0f);
+    ovui::drawCaption (g, "no grid bands - the host rate or f0 leaves the band empty",
+                       { 14.0f, top, std::max (w - 28.0f, 0.0f), height }, juce::Justification::centredLeft,
+                       ovui::Colours::mute, 11.0f);
+}
+
+void BandGraph::mouseDown (const juce::MouseEvent& e)
+{
+    if (count < 1)
+        return;
+
+    const float w = (float) getWidth();
+    const auto band = (int) ((float) count * (e.position.x - kSideMargin) / (w - 2.0f * kSideMargin));
+    selected = juce::jlimit (0, count - 1, band);
+    if (onSelect)
+        onSelect (selected);
+    repaint();
+}
+} // namespace editor

@@ -1,0 +1,54 @@
+#include "editor/MeterTexts.h"
+
+#include <cmath>
+
+namespace editor
+{
+namespace
+{
+    const juce::String kDot = juce::String::fromUTF8 ("  ·  ");
+} // namespace
+
+int roundHalfEven (double value) noexcept
+{
+    // The default floating-point environment rounds to nearest, ties to even.
+    return (int) std::nearbyint (value);
+}
+
+juce::String attenuationText (float attenuationDb)
+{
+    return juce::String (std::abs (attenuationDb) < 0.05f ? 0.0f : -attenuationDb, 1);
+}
+
+juce::String bandFrequencyText (double hz)
+{
+    if (hz >= 1000.0)
+        return juce::String (hz / 1000.0, 2) + " kHz";
+    return juce::String (roundHalfEven (hz)) + " Hz";
+}
+
+juce::String graphFrequencyLabel (double hz)
+{
+    if (hz >= 1000.0)
+        return juce::String (hz / 1000.0, 1) + "k";
+    return juce::String (roundHalfEven (hz));
+}
+
+juce::String statusLine (const MeterDisplayState& state)
+{
+    return (state.moreThanStereo ? "L/R processed" : "Stereo") + kDot + juce::String (state.sampleRate / 1000.0f, 1)
+           + " kHz" + kDot + juce::String (state.latencySamples) + " smp" + kDot + "f0 " + juce::String (state.f0Hz, 2)
+           + " Hz" + kDot + juce::String (state.bandCount) + " bands";
+}
+
+TopBarStatus topBarStatus (bool bypassOn, bool deltaOn, float restorePercent)
+{
+    if (bypassOn)
+        return {};
+    if (deltaOn)
+        return { "DELTA OUTPUT" + kDot + "INPUT - PROCESSED", true };
+    if (restorePercent > 0.5f)
+        return { "HARMONIC RESTORE" + kDot + juce::String (roundHalfEven (restorePercent)) + "%", false };
+    return {};
+}
+} // namespace editor
