@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth
     fonttools
+    clang libclang-rt-14-dev
+    jalv jackd2
 )
 
 missing=()

@@ -5,3 +5,4 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 "$root/tools/build.sh"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)" --timeout 900
+"$root/tools/ci-extra.sh"

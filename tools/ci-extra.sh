@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The test stages beyond the main build's CTest run: the LV2 bundle in a third-party host on a
+# dummy JACK server, the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the state and renderer-input fuzzers for a bounded time, and the thread hammer under
+# ThreadSanitizer. Expects tools/build.sh to have built build/ already.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+scratch="$(mktemp -d)"
+started=()
+
+cleanup() {
+    for pid in "${started[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+stage() { printf '\n==== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
+
+# Checks that jalv runs the bundle with a click fed through it and that sound comes out.
+third_party_host() {
+    stage "jalv on a dummy JACK server"
+    export JACK_DEFAULT_SERVER="veltrane-ci-$$" JACK_NO_AUDIO_RESERVATION=1
+    jackd --no-realtime -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
+    started+=($!)
+    jack_wait --wait --timeout 20 >/dev/null
+
+    # jalv quits cleanly when its command input ends, here after eight seconds.
+    (sleep 8 | LV2_PATH="$root/build/Veltrane_artefacts/Release/LV2" \
+        jalv -x -n veltrane http://orvale.example/plugins/veltrane >"$scratch/jalv.log" 2>&1
+     echo $? >"$scratch/jalv.status") &
+    for _ in $(seq 50); do
+        jack_lsp 2>/dev/null | grep -q '^veltrane:audio_out_2$' && break
+        sleep 0.1
+    done
+    jack_metro --bpm 480 --name click >/dev/null 2>&1 &
+    started+=($!)
+    sleep 1
+    jack_connect click:480_bpm veltrane:audio_in_1
+    jack_connect click:480_bpm veltrane:audio_in_2
+    jack_rec -f "$scratch/through.wav" -d 3 veltrane:audio_out_1 veltrane:audio_out_2 >/dev/null 2>&1
+    wait_for_file "$scratch/jalv.status" 30
+
+    local passed=0 failed=0 peak
+    peak="$(python3 "$root/tools/wav-peak.py" "$scratch/through.wav")"
+    if [ "$(cat "$scratch/jalv.status")" = 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); cat "$scratch/jalv.log"; fi
+    if python3 -c "import sys; sys.exit(0 if 0.01 < float('$peak') < 2.0 else 1)"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "jalv: the click did not come through (peak $peak)"
+    fi
+    echo "jalv: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
+
+wait_for_file() {
+    for _ in $(seq $(($2 * 10))); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    echo "timed out waiting for $1" >&2
+    return 1
+}
+
+# Configures a clang build with the given sanitizer flags, builds the given targets (or all).
+sanitizer_build() {
+    local dir="$1" flags="$2"
+    shift 2
+    CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+        -DCMAKE_MODULE_LINKER_FLAGS="$flags" \
+        -DVELTRANE_SANITIZER_BUILD=ON -DVELTRANE_BENCHMARKS=OFF "${SANITIZER_CMAKE_ARGS[@]}" >/dev/null
+    cmake --build "$dir" --parallel "$jobs" ${1:+--target "$@"}
+}
+
+address_and_undefined() {
+    stage "AddressSanitizer and UndefinedBehaviorSanitizer build"
+    SANITIZER_CMAKE_ARGS=(-DVELTRANE_FUZZERS=ON)
+    sanitizer_build "$root/build-asan" \
+        "-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    stage "the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0" \
+        ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 1800
+}
+
+# Seeds the state fuzzer with real saved states: every factory preset, and one saved with B active.
+fuzz() {
+    stage "fuzzing the state restore and the renderer's input"
+    local render="$root/build/tools/render/veltrane-render" corpus="$scratch/state-corpus"
+    mkdir -p "$corpus" "$scratch/input-corpus"
+    for preset in 0 1 2 3; do
+        "$render" --preset "$preset" --save-state "$corpus/preset-$preset.state"
+    done
+    "$render" --set gridThreshold=9 --set restoreOn=1 --save-state "$corpus/custom.state"
+    python3 "$root/tools/wav-peak.py" --write-seed "$scratch/input-corpus/short.wav"
+    printf -- '--preset\0Analog Master\0--set\0gridThreshold=6\0in.wav\0out.wav' >"$scratch/input-corpus/arguments"
+
+    local passed=0 failed=0
+    for target in state:"$corpus":60 render_input:"$scratch/input-corpus":30; do
+        IFS=: read -r name seeds seconds <<<"$target"
+        if (cd "$scratch" && ASAN_OPTIONS="detect_leaks=0" \
+            "$root/build-asan/tests/fuzz/veltrane_${name}_fuzzer" -max_total_time="$seconds" -timeout=20 \
+            -rss_limit_mb=4096 -print_final_stats=1 "$seeds" 2>"$scratch/$name.log"); then
+            passed=$((passed + 1))
+            grep -E '^Done|stat::number_of_executed_units' "$scratch/$name.log" || true
+        else
+            failed=$((failed + 1))
+            tail -60 "$scratch/$name.log"
+        fi
+    done
+    echo "fuzz: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
+
+thread_sanitizer() {
+    stage "ThreadSanitizer build of the real-time tests"
+    SANITIZER_CMAKE_ARGS=()
+    sanitizer_build "$root/build-tsan" "-fsanitize=thread -fno-omit-frame-pointer" veltrane_realtime_tests
+    stage "the thread hammer under ThreadSanitizer"
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+        ctest --test-dir "$root/build-tsan" --output-on-failure --label-regex realtime --timeout 1800
+}
+
+third_party_host
+address_and_undefined
+fuzz
+thread_sanitizer
