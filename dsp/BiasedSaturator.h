@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Double2.h"
+#include "dsp/PairTanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +31,11 @@ struct BiasedSaturator
         return static_cast<float> ((std::tanh (driveGain * x + bias) - tanhBias) * normaliser);
     }
 
-    /** Both channels; each lane is what process gives for its channel, float precision included. */
+    /** Both channels; each lane is what process gives for its channel to within float rounding. */
     Double2 process (Double2 x) const noexcept
     {
         const Double2 driven = static_cast<double> (driveGain) * x + Double2 (bias);
-        const Double2 shaped (std::tanh (driven.left()), std::tanh (driven.right()));
+        const Double2 shaped = pairTanh (driven);
         return ((shaped - Double2 (tanhBias)) * Double2 (normaliser)).roundedToFloat();
     }
 };

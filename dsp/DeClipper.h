@@ -25,7 +25,8 @@ public:
     /** Stores the newest pair without reading anything back. */
     void write (float left, float right) noexcept
     {
-        writePos = (writePos + 1) % length;
+        // A compare instead of a division: the ring length is only known at run time.
+        writePos = writePos + 1 < length ? writePos + 1 : 0;
         rings[0][static_cast<std::size_t> (writePos)] = left;
         rings[1][static_cast<std::size_t> (writePos)] = right;
     }
@@ -34,7 +35,7 @@ public:
     void process (float& left, float& right) noexcept
     {
         write (left, right);
-        const int delayed = (writePos + length - kLookAhead) % length;
+        const int delayed = writePos >= kLookAhead ? writePos - kLookAhead : writePos + length - kLookAhead;
         left = delayedSample (0, delayed);
         right = delayedSample (1, delayed);
     }

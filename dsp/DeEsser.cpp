@@ -17,9 +17,26 @@ namespace
     // Full depth is reached this far above the threshold.
     constexpr float fullDepthRangeDb = 10.0f;
 
+    constexpr float floorDb = -140.0f;
+    // Reductions below this give a gain that rounds to exactly 1 in float.
+    constexpr double inaudibleReductionDb = 2e-7;
+
     float levelDb (float envelope) noexcept
     {
-        return envelope > 1e-7f ? 20.0f * std::log10 (envelope) : -140.0f;
+        return envelope > 1e-7f ? 20.0f * std::log10 (envelope) : floorDb;
+    }
+
+    /** An envelope below this is certain to read at or under the threshold, so its level need
+        not be taken; just under the threshold's amplitude to stay clear of the rounding. */
+    float quietEnvelopeFor (float thresholdDb) noexcept
+    {
+        return thresholdDb >= floorDb ? static_cast<float> (std::pow (10.0, thresholdDb / 20.0) * (1.0 - 1e-4)) : 0.0f;
+    }
+
+    float reductionGain (float amount, float reductionDb) noexcept
+    {
+        const double scaledDb = double (amount) * reductionDb;
+        return scaledDb < inaudibleReductionDb ? 1.0f : static_cast<float> (std::pow (10.0, -scaledDb / 20.0));
     }
 }
 
@@ -42,6 +59,7 @@ void DeEsser::setParameters (const DeEsserParameters& parameters) noexcept
     if (! bandPassDesigned || std::abs (settings.freqHz - designedFrequency) > redesignToleranceHz)
         designBandPass();
 
+    quietEnvelope = quietEnvelopeFor (settings.thresholdDb);
     const double splitHz = std::max (settings.freqHz / 2.0, lowestSplitHz);
     splitCoefficient = onePoleCoefficient (1.0 / (twoPi * splitHz), sampleRate);
 }
@@ -55,7 +73,7 @@ void DeEsser::process (float& left, float& right, float amount) noexcept
     followEnvelope (static_cast<float> (std::max (std::abs (detected.left()), std::abs (detected.right()))));
     followReduction();
 
-    const auto gain = static_cast<float> (std::pow (10.0, -(double (amount) * reduction) / 20.0));
+    const float gain = reductionGain (amount, reduction);
     const Double2 out = lows + static_cast<double> (gain) * (x - lows);
     left = out.leftFloat();
     right = out.rightFloat();
@@ -95,7 +113,7 @@ void DeEsser::followEnvelope (float detected) noexcept
 
 void DeEsser::followReduction() noexcept
 {
-    const float over = levelDb (envelope) - settings.thresholdDb;
+    const float over = envelope < quietEnvelope ? -1.0f : levelDb (envelope) - settings.thresholdDb;
     const float target = over > 0.0f ? settings.depthDb * std::min (1.0f, over / fullDepthRangeDb) : 0.0f;
     const float coefficient = target > reduction ? gainAttack : gainRelease;
     reduction = flushTiny (reduction + (target - reduction) * coefficient);

@@ -46,6 +46,7 @@ private:
     std::array<Double2, splitStages> low;
     StereoBiquadState band;
     float envelope = 0.0f;
+    float quietEnvelope = 0.0f;
     float reduction = 0.0f;
     float envelopeAttack = 1.0f, envelopeRelease = 1.0f;
     float gainAttack = 1.0f, gainRelease = 1.0f;

@@ -57,7 +57,7 @@ void GridAnalysis::clear() noexcept
 bool GridAnalysis::push (float mid) noexcept
 {
     ring[static_cast<size_t> (writePos)] = mid;
-    writePos = (writePos + 1) % fftSize;
+    writePos = writePos + 1 < fftSize ? writePos + 1 : 0;
 
     if (++hopCounter < hop)
         return false;

@@ -32,9 +32,15 @@ namespace
     constexpr double splitHz = 6000.0;
     constexpr double maxHighBandReductionDb = 2.0;
 
+    // Just under -30 dBFS, so that everything below it is certain to read a loudness of 0
+    // without taking the logarithm.
+    constexpr float quietHighBand = 0.0316f;
+
     /** 0 for a high-band envelope at or below -30 dBFS, 1 at or above -10 dBFS. */
     double highBandLoudness (float envelope) noexcept
     {
+        if (envelope < quietHighBand)
+            return 0.0;
         const double levelDb = envelope > 1e-7f ? 20.0 * std::log10 (envelope) + 30.0 : -110.0;
         return std::clamp (levelDb / 20.0, 0.0, 1.0);
     }
@@ -94,8 +100,9 @@ void TapeStage::followHighBand (float detected) noexcept
     const float coefficient = detected > hfEnvelope ? hfAttack : hfRelease;
     hfEnvelope = flushTiny (hfEnvelope + coefficient * (detected - hfEnvelope));
 
-    const double reductionDb = maxHighBandReductionDb * (settings.drivePercent * 0.01) * highBandLoudness (hfEnvelope);
-    const auto target = static_cast<float> (std::pow (10.0, -reductionDb / 20.0));
+    const double loudness = highBandLoudness (hfEnvelope);
+    const double reductionDb = maxHighBandReductionDb * (settings.drivePercent * 0.01) * loudness;
+    const float target = loudness > 0.0 ? static_cast<float> (std::pow (10.0, -reductionDb / 20.0)) : 1.0f;
     hfGain += hfGainCoefficient * (target - hfGain);
 }
 
