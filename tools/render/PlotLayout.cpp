@@ -5,8 +5,7 @@
 namespace
 {
 constexpr float kMargin = 40.0f;
-constexpr float kAxisWidth = 72.0f;
-constexpr float kScaleWidth = 64.0f;
+constexpr float kScaleWidth = 90.0f;
 constexpr float kHeaderHeight = 34.0f;
 constexpr float kTickRoom = 40.0f;
 } // namespace
@@ -23,7 +22,7 @@ PlotLayout PlotLayout::make()
         area.removeFromTop (kHeaderHeight);
         auto row = area.removeFromTop (height);
         area.removeFromTop (kTickRoom);
-        row.removeFromLeft (kAxisWidth);
+        row.removeFromLeft (PlotLayout::kAxisWidth);
         return row;
     };
     layout.spectrum = graph (460.0f).withTrimmedRight (kScaleWidth);

@@ -8,6 +8,8 @@ struct PlotLayout
     static constexpr int kWidth = 1600;
     static constexpr int kHeight = 1200;
     static constexpr double kLowestHz = 20.0;
+    /** Room left of every graph for its vertical axis labels. */
+    static constexpr float kAxisWidth = 72.0f;
     /** The spectrum graph spans this many dB below its top line. */
     static constexpr double kSpectrumRangeDb = 100.0;
 

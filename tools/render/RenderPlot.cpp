@@ -11,6 +11,10 @@
 namespace
 {
 constexpr float kHeaderGap = 34.0f;
+constexpr float kLabelWidth = 58.0f;
+// Tick labels sit left of a graph, in the room the layout keeps for its vertical axis.
+constexpr float kLabelRoom = kLabelWidth + 8.0f;
+constexpr float kCurveThickness = 1.6f;
 constexpr double kLoudnessRangeDb = 40.0;
 constexpr double kMomentaryStepSeconds = 0.1;
 constexpr double kMomentaryWindowSeconds = 0.4;
@@ -56,8 +60,8 @@ float timeToX (juce::Rectangle<float> area, double t, double seconds)
 
 void drawHeader (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> graph)
 {
-    ovui::drawSectionHeader (g, text, graph.withX (graph.getX() - 72.0f).withWidth (graph.getWidth() + 72.0f)
-                                         .withY (graph.getY() - kHeaderGap).withHeight (22.0f));
+    const auto row = graph.withY (graph.getY() - kHeaderGap).withHeight (22.0f);
+    ovui::drawSectionHeader (g, text, row.withLeft (row.getX() - PlotLayout::kAxisWidth));
 }
 
 void drawTickLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Justification where)
@@ -84,7 +88,7 @@ void drawHorizontalRule (juce::Graphics& g, juce::Rectangle<float> area, float y
 {
     g.setColour (ovui::Colours::hair);
     g.fillRect (juce::Rectangle<float> (area.getX(), y, area.getWidth(), 1.0f));
-    drawTickLabel (g, label, { area.getX() - 66.0f, y - 8.0f, 58.0f, 16.0f }, juce::Justification::centredRight);
+    drawTickLabel (g, label, { area.getX() - kLabelRoom, y - 8.0f, kLabelWidth, 16.0f }, juce::Justification::centredRight);
 }
 
 void drawAxisName (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area)
@@ -208,27 +212,20 @@ void drawSpectrum (juce::Graphics& g, juce::Rectangle<float> area, const RenderA
     for (const auto& [spectrum, colour] : curves)
     {
         g.setColour (colour);
-        g.strokePath (spectrumPath (spectrum->getLevelsDb(), binHz, area, topDb), juce::PathStrokeType (1.6f));
+        g.strokePath (spectrumPath (spectrum->getLevelsDb(), binHz, area, topDb), juce::PathStrokeType (kCurveThickness));
     }
     g.restoreState();
     drawFrame (g, area);
 }
 
-void drawBandCuts (juce::Graphics& g, const PlotLayout& layout, const RenderAnalysis& analysis,
-                   const std::vector<double>& harmonicsHz)
+/** One column of cells per second, one row per band, the lowest band at the bottom. */
+void drawCutCells (juce::Graphics& g, juce::Rectangle<float> area, const RenderAnalysis& analysis, int bands,
+                   float scaleDb)
 {
-    const auto area = layout.bands;
-    drawHeader (g, "Band cuts", area);
-    const auto& timeline = analysis.getTimeline();
-    int bands = 1;
-    for (const auto& moment : timeline.getMoments())
-        bands = std::max (bands, static_cast<int> (moment.meters.bandCount));
-    const float scaleDb = std::max (1.0f, std::ceil (timeline.getLargestCutDb()));
     const float rowHeight = area.getHeight() / static_cast<float> (bands);
-
     g.setColour (ovui::Colours::cream.darker (0.02f));
     g.fillRect (area);
-    for (const auto& moment : timeline.getMoments())
+    for (const auto& moment : analysis.getTimeline().getMoments())
     {
         const float left = timeToX (area, moment.seconds - 1.0, analysis.getSeconds());
         const float right = timeToX (area, moment.seconds, analysis.getSeconds());
@@ -240,23 +237,47 @@ void drawBandCuts (juce::Graphics& g, const PlotLayout& layout, const RenderAnal
                                                 right - left, rowHeight));
         }
     }
+}
 
-    const int labelEvery = std::max (1, bands / 6);
-    for (int k = 0; k < static_cast<int> (harmonicsHz.size()); k += labelEvery)
-        drawTickLabel (g, frequencyText (harmonicsHz[static_cast<size_t> (k)]),
-                       { area.getX() - 66.0f, area.getBottom() - rowHeight * (static_cast<float> (k) + 0.5f) - 8.0f, 58.0f, 16.0f },
+void drawBandLabels (juce::Graphics& g, juce::Rectangle<float> area, const std::vector<double>& harmonicsHz, int bands)
+{
+    const float rowHeight = area.getHeight() / static_cast<float> (bands);
+    const size_t labelEvery = static_cast<size_t> (std::max (1, bands / 6));
+    for (size_t k = 0; k < harmonicsHz.size(); k += labelEvery)
+    {
+        const float y = area.getBottom() - rowHeight * (static_cast<float> (k) + 0.5f);
+        drawTickLabel (g, frequencyText (harmonicsHz[k]), { area.getX() - kLabelRoom, y - 8.0f, kLabelWidth, 16.0f },
                        juce::Justification::centredRight);
-    drawTimeAxis (g, area, analysis.getSeconds(), "time, s  /  band, Hz");
-    drawFrame (g, area);
+    }
+}
 
-    const auto scale = layout.bandScale;
+void drawCutScale (juce::Graphics& g, juce::Rectangle<float> scale, float scaleDb)
+{
     for (int y = 0; y < static_cast<int> (scale.getHeight()); ++y)
     {
         g.setColour (cutColour (1.0f - static_cast<float> (y) / scale.getHeight()));
         g.fillRect (juce::Rectangle<float> (scale.getX(), scale.getY() + static_cast<float> (y), 14.0f, 1.0f));
     }
-    drawTickLabel (g, juce::String (scaleDb, 0) + " dB", scale.withTrimmedLeft (18.0f).removeFromTop (16.0f), juce::Justification::centredLeft);
-    drawTickLabel (g, "0 dB", scale.withTrimmedLeft (18.0f).removeFromBottom (16.0f), juce::Justification::centredLeft);
+    const auto labels = scale.withTrimmedLeft (18.0f);
+    drawTickLabel (g, juce::String (scaleDb, 1) + " dB", labels.withHeight (16.0f), juce::Justification::centredLeft);
+    drawTickLabel (g, "0 dB", labels.withTrimmedTop (labels.getHeight() - 16.0f), juce::Justification::centredLeft);
+}
+
+void drawBandCuts (juce::Graphics& g, const PlotLayout& layout, const RenderAnalysis& analysis,
+                   const std::vector<double>& harmonicsHz)
+{
+    drawHeader (g, "Band cuts", layout.bands);
+    const auto& timeline = analysis.getTimeline();
+    int bands = 1;
+    for (const auto& moment : timeline.getMoments())
+        bands = std::max (bands, static_cast<int> (moment.meters.bandCount));
+    const float scaleDb = std::max (1.0f, timeline.getLargestCutDb());
+
+    drawCutCells (g, layout.bands, analysis, bands, scaleDb);
+    drawBandLabels (g, layout.bands, harmonicsHz, bands);
+    drawTimeAxis (g, layout.bands, analysis.getSeconds(), "time, s  /  band, Hz");
+    drawFrame (g, layout.bands);
+    drawCutScale (g, layout.bandScale, scaleDb);
 }
 
 juce::Path loudnessPath (const std::vector<double>& momentary, juce::Rectangle<float> area, double seconds,
@@ -289,9 +310,9 @@ void drawLoudness (juce::Graphics& g, juce::Rectangle<float> area, const RenderA
     g.saveState();
     g.reduceClipRegion (area.toNearestInt());
     g.setColour (inputColour());
-    g.strokePath (loudnessPath (in, area, analysis.getSeconds(), top), juce::PathStrokeType (1.6f));
+    g.strokePath (loudnessPath (in, area, analysis.getSeconds(), top), juce::PathStrokeType (kCurveThickness));
     g.setColour (outputColour());
-    g.strokePath (loudnessPath (out, area, analysis.getSeconds(), top), juce::PathStrokeType (1.6f));
+    g.strokePath (loudnessPath (out, area, analysis.getSeconds(), top), juce::PathStrokeType (kCurveThickness));
     g.restoreState();
     drawFrame (g, area);
 }
