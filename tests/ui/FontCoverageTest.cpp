@@ -101,11 +101,15 @@ TEST (FontCoverage, WhatAUserMayTypeDraws)
         EXPECT_EQ (charactersDrawnAsBoxes (ovui::Fonts::get().sans (20.0f, bold, 0.0f), characters), "") << bold;
 }
 
-TEST (FontCoverage, LatinFacesCoverPrintableAscii)
+TEST (FontCoverage, LatinFacesCoverAsciiAndTheSignsOfTheUiTexts)
 {
+    // Values and readouts are set in the Latin face, so its signs (dashes, dots) must be there too.
     std::set<juce::juce_wchar> characters;
     for (juce::juce_wchar c = 0x21; c < 0x7F; ++c)
         characters.insert (c);
+    for (auto c : stringLiteralCharacters())
+        if (c < 0x2E80) // below the CJK blocks
+            characters.insert (c);
     for (bool bold : { false, true })
         EXPECT_EQ (charactersDrawnAsBoxes (ovui::Fonts::get().grotesk (20.0f, bold, 0.0f), characters), "") << bold;
 }
