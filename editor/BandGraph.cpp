@@ -80,13 +80,17 @@ void BandGraph::paintFrequencyLabels (juce::Graphics& g, float w, float h) const
     g.setColour (ovui::Colours::mute);
     for (int j = 0; j < 4; ++j)
     {
-        const int band = ((count - 1) * j) / 3;
-        const double frequency = (double) (band + startHarmonic) * (double) f0;
         // A 44-pixel box centred on x = 10 + j (w - 20) / 3.
         const float left = (float) j * (w - 2.0f * kSideMargin) / 3.0f - 12.0f;
-        g.drawText (graphFrequencyLabel (frequency), juce::Rectangle<float> (left, h - 15.0f, 44.0f, 14.0f),
+        g.drawText (frequencyLabel (j), juce::Rectangle<float> (left, h - 15.0f, 44.0f, 14.0f),
                     juce::Justification::centred, false);
     }
+}
+
+juce::String BandGraph::frequencyLabel (int j) const
+{
+    const int band = ((count - 1) * j) / 3;
+    return graphFrequencyLabel ((double) (band + startHarmonic) * (double) f0);
 }
 
 void BandGraph::paintEmptyNotice (juce::Graphics& g, float w, float h) const

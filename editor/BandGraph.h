@@ -17,6 +17,9 @@ public:
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
 
+    /** The text under the first band (j = 0), the bands a third and two thirds along, and the last (j = 3). */
+    juce::String frequencyLabel (int j) const;
+
     std::function<void (int)> onSelect;
     std::array<float, velt::kMeterBands> values {};
     int count = 0;

@@ -1,0 +1,111 @@
+#include "editor/BandGraph.h"
+#include "ui/Colours.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct BandGraphTest : ::testing::Test
+{
+    BandGraphTest() { graph.setSize (600, 170); }
+
+    juce::Image draw() { return graph.createComponentSnapshot (graph.getLocalBounds(), false); }
+
+    static bool near (juce::Colour c, juce::Colour colour)
+    {
+        return std::abs (c.getRed() - colour.getRed()) + std::abs (c.getGreen() - colour.getGreen())
+                   + std::abs (c.getBlue() - colour.getBlue())
+               < 12;
+    }
+
+    /** Whether column x is drawn in `colour` exactly on the rows from `top` to `bottom`, inside the
+        frame; the scale's lines, every 48 rows from y = 8, lie over the bars and are left out. */
+    static bool filledBetween (const juce::Image& image, int x, juce::Colour colour, int top, int bottom)
+    {
+        for (int y = 10; y < image.getHeight() - 10; ++y)
+            if ((y - 8) % 48 != 0 && near (image.getPixelAt (x, y), colour) != (y >= top && y <= bottom))
+                return false;
+        return true;
+    }
+
+    void clickAt (float x)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        graph.mouseDown ({ juce::Desktop::getInstance().getMainMouseSource(), { x, 80.0f }, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                           0.0f, &graph, &graph, now, { x, 80.0f }, now, 1, false });
+    }
+
+    editor::BandGraph graph;
+};
+
+TEST_F (BandGraphTest, BarsStandOnTheBaseAndScaleWithTheMaximumCut)
+{
+    graph.count = 3;
+    graph.maxCut = 12.0f;
+    graph.values[0] = -2.0f;
+    graph.values[1] = 6.0f;
+    graph.values[2] = 50.0f;
+    graph.selected = 1;
+    const auto image = draw();
+
+    const float step = 580.0f / 3.0f;
+    auto barColumn = [step] (int band) { return (int) (10.0f + ((float) band + 0.5f) * step); };
+    EXPECT_TRUE (filledBetween (image, barColumn (0), ovui::Colours::veltrane, 0, -1)) << "a negative cut draws no bar";
+    EXPECT_TRUE (filledBetween (image, barColumn (2), ovui::Colours::veltrane, 14, 153)) << "capped at the full plot";
+    EXPECT_TRUE (filledBetween (image, barColumn (1), ovui::Colours::ink, 84, 153))
+        << "half the cut fills half the 140-pixel plot, in ink when selected";
+}
+
+TEST_F (BandGraphTest, WithoutBandsOnlyFrameScaleAndNoticeDrawAndClicksDoNothing)
+{
+    bool selected = false;
+    graph.onSelect = [&selected] (int) { selected = true; };
+    const auto image = draw();
+    for (int x = 0; x < image.getWidth(); x += 7)
+        EXPECT_TRUE (filledBetween (image, x, ovui::Colours::veltrane, 0, -1)) << x;
+    EXPECT_TRUE (near (image.getPixelAt (300, 0), ovui::Colours::ink)) << "the frame";
+
+    clickAt (300.0f);
+    EXPECT_FALSE (selected);
+    EXPECT_EQ (graph.selected, -1);
+}
+
+TEST_F (BandGraphTest, ClickSelectsTheBandWhoseSlotHoldsIt)
+{
+    graph.count = 10;
+    int reported = -1;
+    graph.onSelect = [&reported] (int band) { reported = band; };
+    struct Case
+    {
+        float x;
+        int band;
+    };
+    for (const auto& c : { Case { 0.0f, 0 }, Case { 10.5f, 0 }, Case { 10.0f + 58.0f * 2.5f, 2 },
+                           Case { 10.0f + 58.0f * 3.0f + 0.5f, 3 }, Case { 589.0f, 9 }, Case { 599.0f, 9 } })
+    {
+        clickAt (c.x);
+        EXPECT_EQ (reported, c.band) << c.x;
+        EXPECT_EQ (graph.selected, c.band);
+    }
+}
+
+TEST_F (BandGraphTest, FrequencyLabelsNameFirstThirdsAndLastBand)
+{
+    graph.f0 = 344.53125f;
+    graph.startHarmonic = 1;
+    graph.count = 1;
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ (graph.frequencyLabel (j), "345");
+
+    graph.count = 7;
+    EXPECT_EQ (graph.frequencyLabel (1), "1.0k") << "band 2 at three times the fundamental";
+
+    graph.f0 = 100.0f;
+    graph.count = 240;
+    const char* expected[] = { "100", "8.0k", "16.0k", "24.0k" };
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ (graph.frequencyLabel (j), expected[j]);
+}
+} // namespace
