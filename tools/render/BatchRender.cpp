@@ -37,6 +37,7 @@ void failEntry (BatchEntry& entry, const juce::Result& outcome)
 {
     entry.outcome = outcome;
     entry.job.reset();
+    entry.length = 0; // leaves the overall progress
     report (outcome.getErrorMessage());
 }
 
