@@ -121,23 +121,22 @@ void ZaduvidaEngine::updateCap (float sumDb, float capDb) noexcept
     capScale = std::clamp (flushTiny (capScale), 0.0f, 1.0f);
 }
 
-void ZaduvidaEngine::processSample (float& left, float& right) noexcept
+/** The look-ahead, the grid, the de-esser and the cap, sample by sample: the cap's scale for
+    each sample depends on the cuts of the sample before. */
+void ZaduvidaEngine::runCapLoop (int n) noexcept
 {
-    const float rawL = left, rawR = right;
-    const float xL = finiteOrSilence (rawL), xR = finiteOrSilence (rawR);
-    levels.pushInput (xL, xR);
-    inputLoudnessMeter.push (xL, xR);
-
-    float sL = xL, sR = xR;
-    deClipper.process (sL, sR);
-
-    const float dL = dryDelay[0][static_cast<size_t> (dryPos)];
-    const float dR = dryDelay[1][static_cast<size_t> (dryPos)];
-    writeDry (rawL, rawR);
-
-    float outL = dL, outR = dR;
-    if (! params.bypass)
+    for (int i = 0; i < n; ++i)
     {
+        const auto k = static_cast<size_t> (i);
+        float sL = inL[k], sR = inR[k];
+        deClipper.process (sL, sR);
+
+        dryL[k] = dryDelay[0][static_cast<size_t> (dryPos)];
+        dryR[k] = dryDelay[1][static_cast<size_t> (dryPos)];
+        writeDry (rawL[k], rawR[k]);
+        if (params.bypass)
+            continue;
+
         const float amount = std::clamp (capScale, 0.0f, 1.0f);
         float highCut = 0.0f;
         if (params.grid.on)
@@ -158,16 +157,43 @@ void ZaduvidaEngine::processSample (float& left, float& right) noexcept
             deEsser.clearReduction();
         }
         updateCap (highCut + deEssReduction, workingCapDb);
+        wetL[k] = sL;
+        wetR[k] = sR;
+    }
+}
 
-        if (params.lpfOn)
-            lowPass.process (sL, sR);
-        if (params.transformer.on)
-            transformerStage.process (sL, sR);
-        if (params.tape.on)
-            tapeStage.process (sL, sR);
-        if (params.eqOn)
-            baxandall.process (sL, sR);
+namespace
+{
+    /** Runs a stage over a chunk on its own, so that its samples overlap in the pipeline
+        instead of waiting for the whole chain. */
+    template <typename Stage>
+    void runStage (Stage& stage, float* left, float* right, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            stage.process (left[i], right[i]);
+    }
+}
 
+void ZaduvidaEngine::runColourStages (int n) noexcept
+{
+    if (params.lpfOn)
+        runStage (lowPass, wetL.data(), wetR.data(), n);
+    if (params.transformer.on)
+        runStage (transformerStage, wetL.data(), wetR.data(), n);
+    if (params.tape.on)
+        runStage (tapeStage, wetL.data(), wetR.data(), n);
+    if (params.eqOn)
+        runStage (baxandall, wetL.data(), wetR.data(), n);
+}
+
+void ZaduvidaEngine::finishSample (int i, float& left, float& right) noexcept
+{
+    const auto k = static_cast<size_t> (i);
+    const float dL = dryL[k], dR = dryR[k];
+    float outL = dL, outR = dR;
+    if (! params.bypass)
+    {
+        float sL = wetL[k], sR = wetR[k];
         purity.push (finiteOrSilence (((dL - sL) + (dR - sR)) / 2.0f), grid.getF0());
         restore.process (sL, sR);
 
@@ -179,6 +205,28 @@ void ZaduvidaEngine::processSample (float& left, float& right) noexcept
     right = outR * outputGain;
     levels.pushOutput (finiteOrSilence (left), finiteOrSilence (right));
     outputLoudnessMeter.push (finiteOrSilence (left), finiteOrSilence (right));
+}
+
+void ZaduvidaEngine::processChunk (float* left, float* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+        rawL[k] = left[i];
+        rawR[k] = right[i];
+        inL[k] = finiteOrSilence (left[i]);
+        inR[k] = finiteOrSilence (right[i]);
+    }
+    for (size_t k = 0; k < static_cast<size_t> (n); ++k)
+        levels.pushInput (inL[k], inR[k]);
+    for (size_t k = 0; k < static_cast<size_t> (n); ++k)
+        inputLoudnessMeter.push (inL[k], inR[k]);
+
+    runCapLoop (n);
+    if (! params.bypass)
+        runColourStages (n);
+    for (int i = 0; i < n; ++i)
+        finishSample (i, left[i], right[i]);
 }
 
 void ZaduvidaEngine::writeDry (float left, float right) noexcept
@@ -201,8 +249,8 @@ void ZaduvidaEngine::process (float* left, float* right, int n) noexcept
 {
     outputGain = static_cast<float> (std::pow (10.0, params.outputTrim / 20.0));
     workingCapDb = std::max (params.totalCap, kMinimumCapDb);
-    for (int i = 0; i < n; ++i)
-        processSample (left[i], right[i]);
+    for (int first = 0; first < n; first += kChunk)
+        processChunk (left + first, right + first, std::min (kChunk, n - first));
     computeMeters();
 }
 

@@ -59,7 +59,12 @@ public:
 private:
     void applySettingsToStages() noexcept;
     void throwAwayStaleState (const EngineParameters& before, const EngineParameters& after) noexcept;
-    void processSample (float& left, float& right) noexcept;
+    static constexpr int kChunk = 64;
+
+    void processChunk (float* left, float* right, int n) noexcept;
+    void runCapLoop (int n) noexcept;
+    void runColourStages (int n) noexcept;
+    void finishSample (int i, float& left, float& right) noexcept;
     void writeDry (float left, float right) noexcept;
     void updateCap (float sumDb, float capDb) noexcept;
     void computeMeters() noexcept;
@@ -85,5 +90,7 @@ private:
     float outputGain = 1.0f;
     float workingCapDb = 10.0f;
     float deEssAmount = 1.0f;
+    // One chunk of the chain, stage by stage: the input as heard, the dry line, the processed pair.
+    std::array<float, kChunk> inL {}, inR {}, rawL {}, rawR {}, dryL {}, dryR {}, wetL {}, wetR {};
 };
 } // namespace velt
