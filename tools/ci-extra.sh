@@ -3,6 +3,7 @@
 # dummy JACK server, the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the state and renderer-input fuzzers for a bounded time, and the thread hammer under
 # ThreadSanitizer. Expects tools/build.sh to have built build/ already.
+# Usage: tools/ci-extra.sh [third_party_host|address_and_undefined|fuzz|thread_sanitizer ...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -25,7 +26,7 @@ third_party_host() {
     export JACK_DEFAULT_SERVER="veltrane-ci-$$" JACK_NO_AUDIO_RESERVATION=1
     jackd --no-realtime -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
     started+=($!)
-    jack_wait --wait --timeout 20 >/dev/null
+    jack_wait --wait --timeout 20 >/dev/null 2>&1
 
     # jalv quits cleanly when its command input ends, here after eight seconds.
     (sleep 8 | LV2_PATH="$root/build/Veltrane_artefacts/Release/LV2" \
@@ -127,7 +128,10 @@ thread_sanitizer() {
         ctest --test-dir "$root/build-tsan" --output-on-failure --label-regex realtime --timeout 1800
 }
 
-third_party_host
-address_and_undefined
-fuzz
-thread_sanitizer
+# The stages named as arguments (for a quick rerun of one), or all of them in order.
+if [ $# -eq 0 ]; then
+    set -- third_party_host address_and_undefined fuzz thread_sanitizer
+fi
+for stage_function in "$@"; do
+    "$stage_function"
+done
