@@ -64,24 +64,14 @@ class HostedAllocation : public testing::TestWithParam<Format>
 
 TEST_P (HostedAllocation, TheAudioThreadNeverAllocatesThroughTheWrapper)
 {
-    const struct
+    for (const auto& set : hosting::layoutsOf (GetParam()))
     {
-        juce::AudioChannelSet set;
-        bool lv2Too;
-    } layouts[] = { { juce::AudioChannelSet::stereo(), true },
-                    { juce::AudioChannelSet::mono(), false },
-                    { juce::AudioChannelSet::create7point1point4(), false } };
-
-    for (const auto& layout : layouts)
-    {
-        if (GetParam() == Format::lv2 && ! layout.lv2Too)
-            continue;
         hosting::HostedPlugin plugin (GetParam(), 48000.0, kMaximumBlock);
         ASSERT_NE (plugin.instance, nullptr) << plugin.error;
-        ASSERT_TRUE (hosting::useLayout (*plugin, layout.set));
+        ASSERT_TRUE (hosting::useLayout (*plugin, set));
         plugin->prepareToPlay (48000.0, kMaximumBlock);
         const auto& sizes = GetParam() == Format::vst3 ? kChangingSizes : kSteadySize;
-        EXPECT_EQ (allocationsWhilePlaying (*plugin, layout.set.size(), sizes), 0u) << layout.set.getDescription();
+        EXPECT_EQ (allocationsWhilePlaying (*plugin, set.size(), sizes), 0u) << set.getDescription();
         plugin->releaseResources();
     }
 }

@@ -183,29 +183,17 @@ TEST_P (HostedBundle, ShowsEveryParameterWithItsRangeAndTexts)
 
 TEST_P (HostedBundle, NegotiatesMonoStereoAndTwelveChannels)
 {
-    // An LV2 plug-in's ports are fixed in its description, so only its default stereo layout
-    // exists; VST3 speaker arrangements have no twelve discrete channels, so 7.1.4 stands in.
-    const struct
+    for (const auto& set : hosting::layoutsOf (GetParam()))
     {
-        juce::AudioChannelSet set;
-        bool lv2Too;
-    } layouts[] = { { juce::AudioChannelSet::stereo(), true },
-                    { juce::AudioChannelSet::mono(), false },
-                    { juce::AudioChannelSet::create7point1point4(), false } };
-
-    for (const auto& layout : layouts)
-    {
-        if (GetParam() == Format::lv2 && ! layout.lv2Too)
-            continue;
-        SCOPED_TRACE (layout.set.getDescription().toStdString());
+        SCOPED_TRACE (set.getDescription().toStdString());
         HostedPlugin fresh (GetParam(), kRate, kBlock);
-        ASSERT_TRUE (hosting::useLayout (*fresh, layout.set));
+        ASSERT_TRUE (hosting::useLayout (*fresh, set));
         fresh->prepareToPlay (kRate, kBlock);
         settle (*fresh);
         EXPECT_EQ (fresh->getLatencySamples(), kLatency);
 
         // The last channel passes through delayed (mono) or unprocessed beyond the stereo pair.
-        const int channels = layout.set.size();
+        const int channels = set.size();
         juce::AudioBuffer<float> impulse (channels, 2 * kBlock);
         impulse.clear();
         impulse.setSample (channels - 1, 0, 0.5f);

@@ -48,6 +48,13 @@ HostedPlugin::HostedPlugin (Format kind, double sampleRate, int blockSize) : for
 
 HostedPlugin::~HostedPlugin() { instance.reset(); }
 
+std::vector<juce::AudioChannelSet> layoutsOf (Format format)
+{
+    if (format == Format::lv2)
+        return { juce::AudioChannelSet::stereo() };
+    return { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), juce::AudioChannelSet::create7point1point4() };
+}
+
 bool useLayout (juce::AudioPluginInstance& instance, const juce::AudioChannelSet& set)
 {
     juce::AudioProcessor::BusesLayout layout;

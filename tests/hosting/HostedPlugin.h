@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 namespace hosting
 {
@@ -31,6 +32,11 @@ struct HostedPlugin
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::String error;
 };
+
+/** Mono, stereo and twelve channels, as far as the format can carry them. An LV2 plug-in's ports
+    are fixed in its description, so only its default stereo layout exists; VST3 speaker
+    arrangements have no twelve discrete channels, so 7.1.4 stands in. */
+std::vector<juce::AudioChannelSet> layoutsOf (Format format);
 
 /** Gives the instance identical main input and output buses of the set; false if it refuses. */
 bool useLayout (juce::AudioPluginInstance& instance, const juce::AudioChannelSet& set);
