@@ -22,7 +22,7 @@ struct ModuleControl
 struct ModulePage
 {
     const char* tabText;
-    std::initializer_list<ModuleControl> controls;
+    std::vector<ModuleControl> controls;
 };
 
 const std::array<ModulePage, OrvaleVeltraneEditor::kModuleCount>& modulePages()

@@ -1,4 +1,5 @@
 #include "editor/BandGraph.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "ui/Colours.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,12 +14,7 @@ struct BandGraphTest : ::testing::Test
 
     juce::Image draw() { return graph.createComponentSnapshot (graph.getLocalBounds(), false); }
 
-    static bool near (juce::Colour c, juce::Colour colour)
-    {
-        return std::abs (c.getRed() - colour.getRed()) + std::abs (c.getGreen() - colour.getGreen())
-                   + std::abs (c.getBlue() - colour.getBlue())
-               < 12;
-    }
+    static bool near (juce::Colour c, juce::Colour colour) { return editortest::colourDistance (c, colour) < 12; }
 
     /** Whether column x is drawn in `colour` exactly on the rows from `top` to `bottom`, inside the
         frame; the scale's lines, every 48 rows from y = 8, lie over the bars and are left out. */

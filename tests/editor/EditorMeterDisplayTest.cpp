@@ -4,7 +4,6 @@
 #include "ui/Colours.h"
 
 using editortest::EditorFixture;
-using editortest::setAsHost;
 
 namespace
 {
@@ -27,16 +26,11 @@ protected:
     /** Pixels nearer to `colour` than to the page's cream, in a region of the page as it draws. */
     int pixelsOf (juce::Colour colour, juce::Rectangle<int> region)
     {
-        auto distance = [] (juce::Colour a, juce::Colour b)
-        {
-            return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-                   + std::abs (a.getBlue() - b.getBlue());
-        };
         auto image = editor->scrollHost.page.createComponentSnapshot (region, false);
         int matches = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
-                if (const auto c = image.getPixelAt (x, y); distance (c, colour) < distance (c, ovui::Colours::cream))
+                if (const auto c = image.getPixelAt (x, y); editortest::colourDistance (c, colour) < editortest::colourDistance (c, ovui::Colours::cream))
                     ++matches;
         return matches;
     }

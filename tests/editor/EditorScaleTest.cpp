@@ -23,9 +23,7 @@ std::vector<juce::Rectangle<int>> layoutOf (juce::Component& root)
 
 bool nearInk (juce::Colour c)
 {
-    return std::abs (c.getRed() - ovui::Colours::ink.getRed()) + std::abs (c.getGreen() - ovui::Colours::ink.getGreen())
-               + std::abs (c.getBlue() - ovui::Colours::ink.getBlue())
-           < 12;
+    return editortest::colourDistance (c, ovui::Colours::ink) < 12;
 }
 
 TEST_F (EditorScale, HostScaleOfTwoKeepsTheLayoutAndDrawsEveryPixelTwice)

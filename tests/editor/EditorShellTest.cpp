@@ -3,8 +3,6 @@
 #include "plugin/Parameters.h"
 
 using editortest::EditorFixture;
-using editortest::setAsHost;
-using editortest::valueOf;
 
 namespace
 {
@@ -110,7 +108,7 @@ TEST_F (EditorShell, PresetChosenInTheBoxWritesThePreset)
 {
     auto& e = open();
     e.presetBox.setSelectedId (3, juce::sendNotificationSync);
-    editortest::pumpMessages (200);
+    pumpMessages (200);
 
     OrvaleVeltraneProcessor reference;
     reference.applyFactoryPreset (2);
@@ -136,7 +134,7 @@ TEST_F (EditorShell, KnobsAndParametersMoveEachOther)
     EXPECT_FLOAT_EQ ((float) e.detailThresholdKnob.slider.getValue(), after) << "both controls share the parameter";
 
     setAsHost (processor, "gridMaxCut", 7.0f);
-    editortest::pumpMessages (50);
+    pumpMessages (50);
     EXPECT_NEAR (e.maxCutKnob.slider.getValue(), 7.0, 1e-4);
     EXPECT_NEAR (e.detailMaxCutKnob.slider.getValue(), 7.0, 1e-4);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
+#include "tests/plugin/ProcessorTestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,20 +19,11 @@ inline std::optional<juce::Rectangle<int>> roomyDisplay()
     return juce::Rectangle<int> (0, 0, 1920, 1200);
 }
 
-inline float valueOf (OrvaleVeltraneProcessor& processor, const char* id)
+/** The sum of the channel differences; below about 12 the eye sees one colour. */
+inline int colourDistance (juce::Colour a, juce::Colour b)
 {
-    return processor.apvts.getRawParameterValue (id)->load();
-}
-
-inline void setAsHost (OrvaleVeltraneProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-inline void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+           + std::abs (a.getBlue() - b.getBlue());
 }
 
 /** A processor that has played a second of noise, and its editor on the desktop. */
