@@ -33,30 +33,82 @@ void Radix2Fft::prepare (int n)
         }
     }
 
-    bitReverse.resize (static_cast<size_t> (size));
+    swaps.clear();
     for (int i = 0; i < size; ++i)
     {
         int reversed = 0;
         for (int b = 0; b < bits; ++b)
             reversed |= ((i >> b) & 1) << (bits - 1 - b);
-        bitReverse[static_cast<size_t> (i)] = reversed;
+        if (i < reversed)
+            swaps.push_back ({ i, reversed });
     }
 }
 
 void Radix2Fft::forward (float* re, float* im) const noexcept
 {
-    for (int i = 0; i < size; ++i)
+    for (const auto& [i, j] : swaps)
     {
-        const int j = bitReverse[static_cast<size_t> (i)];
-        if (i < j)
-        {
-            std::swap (re[i], re[j]);
-            std::swap (im[i], im[j]);
-        }
+        std::swap (re[i], re[j]);
+        std::swap (im[i], im[j]);
     }
 
-    for (int half = 1; half < size; half *= 2)
+    int half = 1;
+    if (size >= 8)
+    {
+        shortButterflies<1> (re, im);
+        shortButterflies<2> (re, im);
+        half = 4;
+    }
+    for (; half < size; half *= 2)
         butterflies (re, im, half);
+}
+
+namespace
+{
+    struct Butterflies
+    {
+        Float4 rA, iA, rB, iB;
+
+        /** A + W B into A and A - W B into B, with W = c - j w. */
+        void run (Float4 c, Float4 w) noexcept
+        {
+            const Float4 tRe = rB * c + iB * w;
+            const Float4 tIm = iB * c - rB * w;
+            const Float4 newRB = rA - tRe, newIB = iA - tIm;
+            rA = rA + tRe;
+            iA = iA + tIm;
+            rB = newRB;
+            iB = newIB;
+        }
+    };
+}
+
+template <int half>
+void Radix2Fft::shortButterflies (float* re, float* im) const noexcept
+{
+    // Eight values in a row hold four passes of half-length 1 or two of half-length 2; they
+    // are gathered into lanes of A and B values and put back in the same places.
+    const auto gather = [] (Float4 a, Float4 b) { return half == 1 ? Float4::evens (a, b) : Float4::lowPairs (a, b); };
+    const auto gatherB = [] (Float4 a, Float4 b) { return half == 1 ? Float4::odds (a, b) : Float4::highPairs (a, b); };
+    const auto scatterLow = [] (Float4 a, Float4 b) { return half == 1 ? Float4::interleaveLow (a, b) : Float4::lowPairs (a, b); };
+    const auto scatterHigh = [] (Float4 a, Float4 b) { return half == 1 ? Float4::interleaveHigh (a, b) : Float4::highPairs (a, b); };
+    // The lanes' twiddles: k = 0, 0 for half-length 1 and k = 0, 1 for half-length 2.
+    const auto first = static_cast<size_t> (half - 1), second = static_cast<size_t> (2 * half - 2);
+    const float c[4] = { cosTable[first], cosTable[second], cosTable[first], cosTable[second] };
+    const float w[4] = { sinTable[first], sinTable[second], sinTable[first], sinTable[second] };
+    const Float4 cosines = Float4::load (c), sines = Float4::load (w);
+
+    for (int start = 0; start < size; start += 8)
+    {
+        const Float4 re0 = Float4::load (re + start), re1 = Float4::load (re + start + 4);
+        const Float4 im0 = Float4::load (im + start), im1 = Float4::load (im + start + 4);
+        Butterflies b { gather (re0, re1), gather (im0, im1), gatherB (re0, re1), gatherB (im0, im1) };
+        b.run (cosines, sines);
+        scatterLow (b.rA, b.rB).store (re + start);
+        scatterHigh (b.rA, b.rB).store (re + start + 4);
+        scatterLow (b.iA, b.iB).store (im + start);
+        scatterHigh (b.iA, b.iB).store (im + start + 4);
+    }
 }
 
 void Radix2Fft::butterflies (float* re, float* im, int half) const noexcept
@@ -72,15 +124,12 @@ void Radix2Fft::butterflies (float* re, float* im, int half) const noexcept
         float* imB = imA + half;
         for (int k = 0; k < vectorEnd; k += 4)
         {
-            const Float4 c = Float4::load (cosines + k), w = Float4::load (sines + k);
-            const Float4 rB = Float4::load (reB + k), iB = Float4::load (imB + k);
-            const Float4 rA = Float4::load (reA + k), iA = Float4::load (imA + k);
-            const Float4 tRe = rB * c + iB * w;
-            const Float4 tIm = iB * c - rB * w;
-            (rA - tRe).store (reB + k);
-            (iA - tIm).store (imB + k);
-            (rA + tRe).store (reA + k);
-            (iA + tIm).store (imA + k);
+            Butterflies b { Float4::load (reA + k), Float4::load (imA + k), Float4::load (reB + k), Float4::load (imB + k) };
+            b.run (Float4::load (cosines + k), Float4::load (sines + k));
+            b.rA.store (reA + k);
+            b.iA.store (imA + k);
+            b.rB.store (reB + k);
+            b.iB.store (imB + k);
         }
         for (int k = vectorEnd; k < half; ++k)
         {

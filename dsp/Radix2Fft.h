@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace velt
@@ -20,11 +21,14 @@ public:
 
 private:
     void butterflies (float* re, float* im, int half) const noexcept;
+    template <int half>
+    void shortButterflies (float* re, float* im) const noexcept;
 
     int32_t size = 0;
     // The twiddles of each pass side by side: the pass of half-length h reads h values from
     // offset h - 1, so its inner loop runs over contiguous memory.
     std::vector<float> cosTable, sinTable;
-    std::vector<int32_t> bitReverse;
+    // The index pairs the bit-reversed reordering exchanges, each once.
+    std::vector<std::pair<int32_t, int32_t>> swaps;
 };
 } // namespace velt
