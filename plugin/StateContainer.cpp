@@ -31,7 +31,11 @@ std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes)
     if (length <= 0)
         return nullptr;
 
+    // JUCE steps over a multi-byte sequence without looking at its bytes, so text that breaks off
+    // inside one would be read past its end; such text is not UTF-8 and so no saved state.
     const int textLength = std::min (length, sizeInBytes - kHeaderSize);
+    if (! juce::CharPointer_UTF8::isValidString (bytes + kHeaderSize, textLength))
+        return nullptr;
     auto xml = juce::parseXML (juce::String::fromUTF8 (bytes + kHeaderSize, textLength));
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PARAMETERS"))
         return nullptr;
