@@ -66,24 +66,31 @@ wait_for_file() {
     return 1
 }
 
-# Configures a clang build with the given sanitizer flags, builds the given targets (or all).
+# Configures a clang build with the given compile and link flags, builds the given targets (or all).
 sanitizer_build() {
-    local dir="$1" flags="$2"
-    shift 2
+    local dir="$1" flags="$2" link="$3"
+    shift 3
     CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-        -DCMAKE_MODULE_LINKER_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" \
+        -DCMAKE_MODULE_LINKER_FLAGS="$link" \
         -DVELTRANE_SANITIZER_BUILD=ON -DVELTRANE_BENCHMARKS=OFF "${SANITIZER_CMAKE_ARGS[@]}" >/dev/null
     cmake --build "$dir" --parallel "$jobs" ${1:+--target "$@"}
 }
 
 address_and_undefined() {
     stage "AddressSanitizer and UndefinedBehaviorSanitizer build"
+    # The plug-in bundles are linked with --no-undefined, so the sanitizer runtime must be a shared
+    # library that they and every program loading them link against.
+    # The function-type check is left out: the LV2 libraries inside JUCE's hosting are C that calls
+    # its callbacks through pointers to compatible but differently typed functions.
+    local flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=function -fno-sanitize-recover=undefined"
+    flags+=" -fno-omit-frame-pointer"
+    local runtime
+    runtime="$(dirname "$(clang -print-file-name=libclang_rt.asan-x86_64.so)")"
     SANITIZER_CMAKE_ARGS=(-DVELTRANE_FUZZERS=ON)
-    sanitizer_build "$root/build-asan" \
-        "-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    sanitizer_build "$root/build-asan" "$flags" "$flags -shared-libasan -Wl,-rpath,$runtime"
     stage "the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=0" \
@@ -96,16 +103,17 @@ fuzz() {
     local render="$root/build/tools/render/veltrane-render" corpus="$scratch/state-corpus"
     mkdir -p "$corpus" "$scratch/input-corpus"
     for preset in 0 1 2 3; do
-        "$render" --preset "$preset" --save-state "$corpus/preset-$preset.state"
+        "$render" --preset "$preset" --list-parameters --save-state "$corpus/preset-$preset.state" >/dev/null
     done
-    "$render" --set gridThreshold=9 --set restoreOn=1 --save-state "$corpus/custom.state"
+    "$render" --set gridThreshold=9 --set restoreOn=1 --list-parameters --save-state "$corpus/custom.state" >/dev/null
     python3 "$root/tools/wav-peak.py" --write-seed "$scratch/input-corpus/short.wav"
     printf -- '--preset\0Analog Master\0--set\0gridThreshold=6\0in.wav\0out.wav' >"$scratch/input-corpus/arguments"
 
     local passed=0 failed=0
     for target in state:"$corpus":60 render_input:"$scratch/input-corpus":30; do
         IFS=: read -r name seeds seconds <<<"$target"
-        if (cd "$scratch" && ASAN_OPTIONS="detect_leaks=0" \
+        # libFuzzer's static part is linked ahead of the shared sanitizer runtime, which is harmless.
+        if (cd "$scratch" && ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0" \
             "$root/build-asan/tests/fuzz/veltrane_${name}_fuzzer" -max_total_time="$seconds" -timeout=20 \
             -rss_limit_mb=4096 -print_final_stats=1 "$seeds" 2>"$scratch/$name.log"); then
             passed=$((passed + 1))
@@ -122,7 +130,8 @@ fuzz() {
 thread_sanitizer() {
     stage "ThreadSanitizer build of the real-time tests"
     SANITIZER_CMAKE_ARGS=()
-    sanitizer_build "$root/build-tsan" "-fsanitize=thread -fno-omit-frame-pointer" veltrane_realtime_tests
+    local flags="-fsanitize=thread -fno-omit-frame-pointer"
+    sanitizer_build "$root/build-tsan" "$flags" "$flags" veltrane_realtime_tests
     stage "the thread hammer under ThreadSanitizer"
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
         ctest --test-dir "$root/build-tsan" --output-on-failure --label-regex realtime --timeout 1800

@@ -24,11 +24,12 @@ juce::StringArray argumentsFrom (const std::uint8_t* data, std::size_t size)
 /** Opens the input as an audio file, as the renderer opens its input, and reads it through. */
 void readAsAudioFile (const std::uint8_t* data, std::size_t size)
 {
-    static const juce::TemporaryFile scratch (".wav");
-    scratch.getFile().replaceWithData (data, size);
+    // In the working folder, which the fuzzing run owns.
+    static const auto scratch = juce::File::getCurrentWorkingDirectory().getChildFile ("fuzzed-input.wav");
+    scratch.replaceWithData (data, size);
 
     std::unique_ptr<juce::AudioFormatReader> reader;
-    if (openAudioInput (scratch.getFile(), reader).failed())
+    if (openAudioInput (scratch, reader).failed())
         return;
     juce::AudioBuffer<float> block (static_cast<int> (reader->numChannels), 4096);
     for (juce::int64 position = 0; position < std::min<juce::int64> (reader->lengthInSamples, 1 << 16); position += 4096)
@@ -39,7 +40,10 @@ void readAsAudioFile (const std::uint8_t* data, std::size_t size)
 // One input serves both parsers: as arguments and as the bytes of an input file.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Lives until the process ends: libFuzzer exits from inside its loop, and JUCE's shutdown must
+    // not run while static destructors are already tearing down what it would delete.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juce);
 
     RenderRequest request;
     parseCommandLine (argumentsFrom (data, size), request);
