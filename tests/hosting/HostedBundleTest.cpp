@@ -38,9 +38,9 @@ std::vector<ParameterFacts> parametersAsThePluginSeesThem()
     for (const auto& line : juce::StringArray::fromLines (runRenderer ({ "--list-parameters" }).trim()))
     {
         const auto fields = juce::StringArray::fromTokens (line, "\t", {});
-        const auto range = juce::StringArray::fromTokens (fields[2], " to ", {});
-        facts.push_back ({ fields[0], fields[1], fields[4], range[0].getFloatValue(), range[range.size() - 1].getFloatValue(),
-                           fields[3].getFloatValue() });
+        const auto& range = fields[2];
+        facts.push_back ({ fields[0], fields[1], fields[4], range.upToFirstOccurrenceOf (" to ", false, false).getFloatValue(),
+                           range.fromFirstOccurrenceOf (" to ", false, false).getFloatValue(), fields[3].getFloatValue() });
     }
     return facts;
 }
