@@ -90,7 +90,7 @@ double burstEnvelope (double t, double period, double offset, double decay)
 }
 } // namespace
 
-StereoMaterial demoMaterial()
+StereoMaterial demoMaterial (bool withComb)
 {
     const auto length = static_cast<size_t> (kSampleRate * kSeconds);
     StereoMaterial audio { std::vector<float> (length), std::vector<float> (length) };
@@ -122,7 +122,7 @@ StereoMaterial demoMaterial()
         double comb = 0.0;
         for (int k = 0; k < kCombLines; ++k)
             comb += std::sin (kTwoPi * kCombFundamental * (k + 1) * t + combPhase[k]);
-        comb *= 0.0025;
+        comb *= withComb ? 0.0025 : 0.0;
 
         audio.left[i] = static_cast<float> (music + comb + 0.01 * bedLeft.next());
         audio.right[i] = static_cast<float> (music * 0.97 + comb + 0.01 * bedRight.next());

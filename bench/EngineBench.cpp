@@ -42,8 +42,8 @@ velt::EngineParameters colourStagesAlone()
 class LoopedEngine
 {
 public:
-    LoopedEngine (const velt::EngineParameters& settings, StereoMaterial audio, double sampleRate)
-        : material (std::move (audio)), rate (sampleRate)
+    LoopedEngine (const velt::EngineParameters& parameters, StereoMaterial audio, double sampleRate)
+        : settings (parameters), material (std::move (audio)), rate (sampleRate)
     {
         engine->prepare (rate);
         engine->reset();
@@ -66,6 +66,8 @@ public:
             right[i] = material.right[position];
             position = (position + 1) % material.left.size();
         }
+        // The processor hands the engine its settings before every block.
+        engine->setParameters (settings);
         engine->process (left.data(), right.data(), blockLength);
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
@@ -97,6 +99,7 @@ public:
     }
 
 private:
+    velt::EngineParameters settings;
     std::unique_ptr<velt::ZaduvidaEngine> engine = std::make_unique<velt::ZaduvidaEngine>();
     StereoMaterial material;
     double rate;
@@ -104,9 +107,15 @@ private:
     std::vector<float> left, right;
 };
 
-void engineOnDemo (benchmark::State& state, velt::EngineParameters settings)
+const StereoMaterial& demo (bool withComb)
 {
-    LoopedEngine engine (settings, demoMaterial(), demoRate);
+    static const StereoMaterial withLines = demoMaterial (true), withoutLines = demoMaterial (false);
+    return withComb ? withLines : withoutLines;
+}
+
+void engineOnDemo (benchmark::State& state, velt::EngineParameters settings, bool withComb)
+{
+    LoopedEngine engine (settings, demo (withComb), demoRate);
     engine.run (settleSeconds);
     engine.measure (state);
 }
@@ -121,7 +130,7 @@ void everyStageOnAllBandsCutting (benchmark::State& state, double sampleRate)
 /** Long enough for every recursive state left by the loud part to decay into the denormal range. */
 void silenceAfterLoudDemo (benchmark::State& state)
 {
-    LoopedEngine engine (everyStageOn (1), demoMaterial(), demoRate);
+    LoopedEngine engine (everyStageOn (1), demo (true), demoRate);
     engine.run (settleSeconds);
     const auto silenceLength = static_cast<size_t> (demoRate);
     engine.replaceMaterial ({ std::vector<float> (silenceLength), std::vector<float> (silenceLength) });
@@ -130,10 +139,12 @@ void silenceAfterLoudDemo (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (engineOnDemo, defaults_f0_344Hz, defaultsOnGrid (0));
-BENCHMARK_CAPTURE (engineOnDemo, defaults_f0_375Hz, defaultsOnGrid (1));
-BENCHMARK_CAPTURE (engineOnDemo, colour_stages_alone, colourStagesAlone());
-BENCHMARK_CAPTURE (engineOnDemo, every_stage_f0_375Hz, everyStageOn (1));
+BENCHMARK_CAPTURE (engineOnDemo, defaults_f0_344Hz, defaultsOnGrid (0), true);
+BENCHMARK_CAPTURE (engineOnDemo, defaults_f0_375Hz, defaultsOnGrid (1), true);
+BENCHMARK_CAPTURE (engineOnDemo, every_stage_f0_375Hz, everyStageOn (1), true);
+// Without the comb nothing stands out of the grid: the grid's cost is its analysis alone.
+BENCHMARK_CAPTURE (engineOnDemo, colour_stages_alone_no_comb, colourStagesAlone(), false);
+BENCHMARK_CAPTURE (engineOnDemo, grid_idle_no_comb, defaultsOnGrid (1), false);
 BENCHMARK_CAPTURE (everyStageOnAllBandsCutting, at_44k1Hz, 44100.0);
 BENCHMARK_CAPTURE (everyStageOnAllBandsCutting, at_48kHz, 48000.0);
 BENCHMARK (silenceAfterLoudDemo)->Arg (0)->Arg (20)->Arg (60);

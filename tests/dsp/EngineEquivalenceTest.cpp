@@ -118,8 +118,8 @@ TEST (EngineEquivalence, OptimisedChainMatchesThePlainPerSampleChain)
 {
     const Case cases[] = {
         { "every stage, 375 Hz grid, demo then silence", everyStageOn (1), 48000.0, demoThenSilence, 512 },
-        { "every stage, 375 Hz grid, odd blocks", everyStageOn (1), 48000.0, demoMaterial, 100 },
-        { "defaults, 344.5 Hz grid, demo", defaultsOnGrid (0), 48000.0, demoMaterial, 512 },
+        { "every stage, 375 Hz grid, odd blocks", everyStageOn (1), 48000.0, [] { return demoMaterial(); }, 100 },
+        { "defaults, 344.5 Hz grid, demo", defaultsOnGrid (0), 48000.0, [] { return demoMaterial(); }, 512 },
         { "every stage, all 230 bands of the 86 Hz grid cutting", everyStageOn (2), 44100.0,
           [] { return looped (combOverNoise (velt::kPresetF0[2], 44100.0), 4); }, 512 },
     };
