@@ -99,18 +99,18 @@ address_and_undefined() {
 
 # Seeds the state fuzzer with real saved states: every factory preset, and one saved with B active.
 fuzz() {
-    stage "fuzzing the state restore and the renderer's input"
+    stage "fuzzing the state restore and the renderer's arguments"
     local render="$root/build/tools/render/veltrane-render" corpus="$scratch/state-corpus"
-    mkdir -p "$corpus" "$scratch/input-corpus"
+    mkdir -p "$corpus" "$scratch/argument-corpus"
     for preset in 0 1 2 3; do
         "$render" --preset "$preset" --list-parameters --save-state "$corpus/preset-$preset.state" >/dev/null
     done
     "$render" --set gridThreshold=9 --set restoreOn=1 --list-parameters --save-state "$corpus/custom.state" >/dev/null
-    python3 "$root/tools/wav-peak.py" --write-seed "$scratch/input-corpus/short.wav"
-    printf -- '--preset\0Analog Master\0--set\0gridThreshold=6\0in.wav\0out.wav' >"$scratch/input-corpus/arguments"
+    printf -- '--preset\0Analog Master\0--set\0gridThreshold=6\0--block\0256\0in.wav\0out.wav' \
+        >"$scratch/argument-corpus/arguments"
 
     local passed=0 failed=0
-    for target in state:"$corpus":60 render_input:"$scratch/input-corpus":30; do
+    for target in state:"$corpus":60 render_arguments:"$scratch/argument-corpus":20; do
         IFS=: read -r name seeds seconds <<<"$target"
         # libFuzzer's static part is linked ahead of the shared sanitizer runtime, which is harmless.
         if (cd "$scratch" && ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0" \

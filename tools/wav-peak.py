@@ -1,19 +1,7 @@
 #!/usr/bin/env python3
-"""Prints the peak magnitude (0 to 1) of an integer PCM WAV file, or, with --write-seed PATH,
-writes a short stereo 16-bit WAV for the fuzzers to start from."""
-import math
-import struct
+"""Prints the peak magnitude (0 to 1) of an integer PCM WAV file."""
 import sys
 import wave
-
-
-def write_seed(path):
-    with wave.open(path, "wb") as out:
-        out.setnchannels(2)
-        out.setsampwidth(2)
-        out.setframerate(44100)
-        out.writeframes(b"".join(struct.pack("<hh", int(8000 * math.sin(i / 7.0)), int(8000 * math.sin(i / 5.0)))
-                                 for i in range(256)))
 
 
 def peak(path):
@@ -26,7 +14,4 @@ def peak(path):
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "--write-seed":
-        write_seed(sys.argv[2])
-    else:
-        print("%.6f" % peak(sys.argv[1]))
+    print("%.6f" % peak(sys.argv[1]))
