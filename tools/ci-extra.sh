@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test stages beyond the main build's CTest run: the LV2 bundle in a third-party host on a
 # dummy JACK server, the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the state and renderer-input fuzzers for a bounded time, and the thread hammer under
+# the state and renderer-argument fuzzers for a bounded time, and the thread hammer under
 # ThreadSanitizer. Expects tools/build.sh to have built build/ already.
 # Usage: tools/ci-extra.sh [third_party_host|address_and_undefined|fuzz|thread_sanitizer ...]
 set -euo pipefail
