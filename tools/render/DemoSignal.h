@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/render/DemoMaterial.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** The built-in demo: music-like material (chords, bass, drums, a noise bed and sibilant bursts)
@@ -7,9 +9,9 @@
     block-based generator running at 48 kHz with 128-sample blocks would leave it. */
 struct DemoSignal
 {
-    static constexpr double kSampleRate = 48000.0;
-    static constexpr double kSeconds = 8.0;
-    static constexpr double kCombFundamental = 375.0;
+    static constexpr double kSampleRate = demo::kSampleRate;
+    static constexpr double kSeconds = demo::kSeconds;
+    static constexpr double kCombFundamental = demo::kCombFundamental;
 
     static juce::AudioBuffer<float> generate();
 };

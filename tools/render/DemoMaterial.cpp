@@ -1,4 +1,4 @@
-#include "bench/StereoMaterial.h"
+#include "tools/render/DemoMaterial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586476925286766559;
-constexpr double kSampleRate = 48000.0;
-constexpr double kSeconds = 8.0;
-constexpr double kCombFundamental = 375.0;
+using demo::kCombFundamental;
+using demo::kSampleRate;
+using demo::kSeconds;
 constexpr int kCombLines = 53;
 
 /** xorshift, so the material is the same on every machine. */
