@@ -8,7 +8,7 @@
 // message manager whose loop they pump themselves.
 int main (int argc, char** argv)
 {
-    createWindowManagerAtoms();
+    const WindowManagerAtoms atoms;
     juce::ScopedJuceInitialiser_GUI juce;
     testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
