@@ -51,6 +51,7 @@ target_link_libraries(Veltrane
         FLAC)
 set_target_properties(Veltrane PROPERTIES POSITION_INDEPENDENT_CODE ON)
 include(${CMAKE_CURRENT_LIST_DIR}/Fonts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Vst3ProcessFix.cmake)
 
 # Everything that links the shared code (renderer, tests) needs the module headers and the
 # definitions the shared code was compiled with, exactly as the format wrappers get them.

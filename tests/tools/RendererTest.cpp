@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace
 {
 class Renderer : public testing::Test
@@ -157,4 +160,18 @@ TEST (RendererState, SaveStateAfterStateRoundTripsParametersSlotsAndEditorFlag)
     ASSERT_TRUE (stateOut.loadFileAsData (roundTripped));
     EXPECT_EQ (roundTripped, saved);
     EXPECT_TRUE (run.output.contains ("tapeDrive\tTape Drive\t0 to 100\t20\t66 %"));
+}
+
+TEST (RendererArguments, TextThatIsNotUtf8IsRefused)
+{
+    const std::string command = std::string ("'") + VELTRANE_RENDER_PATH + "' \"$(printf '\\377\\376')\" in.wav out.wav 2>&1";
+    FILE* pipe = popen (command.c_str(), "r");
+    ASSERT_NE (pipe, nullptr);
+    std::string printed;
+    char chunk[256];
+    while (fgets (chunk, sizeof (chunk), pipe) != nullptr)
+        printed += chunk;
+    const int status = pclose (pipe);
+    EXPECT_NE (status, 0);
+    EXPECT_NE (printed.find ("argument 1 is not valid UTF-8 text"), std::string::npos) << printed;
 }

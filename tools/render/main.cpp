@@ -9,6 +9,7 @@
 #include "tools/render/RenderReport.h"
 
 #include <iostream>
+#include <limits>
 
 namespace
 {
@@ -107,7 +108,12 @@ int main (int argc, char* argv[])
 
     juce::StringArray arguments;
     for (int i = 1; i < argc; ++i)
+    {
+        // Decoding text that is not UTF-8 would read past the end of the argument.
+        if (! juce::CharPointer_UTF8::isValidString (argv[i], std::numeric_limits<int>::max()))
+            return fail ("argument " + juce::String (i) + " is not valid UTF-8 text", kExitBadSettings);
         arguments.add (juce::String::fromUTF8 (argv[i]));
+    }
 
     RenderRequest request;
     if (auto parsed = parseCommandLine (arguments, request); parsed.failed())
