@@ -13,7 +13,6 @@ namespace
     constexpr float kMinimumCapDb = 0.5f;
     constexpr double kCapReleaseSeconds = 0.250;
 
-
     /** A NaN or an infinity from the host would poison every recursive state downstream; the
         processed path and the meters hear it as silence instead. */
     float finiteOrSilence (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
