@@ -97,14 +97,13 @@ TEST_F (ABSlots, RecallIsOneGesturePerChangedParameter)
 
 TEST_F (ABSlots, RecallingAStoredFactoryPresetAppliesIt)
 {
+    const auto gridStartIs = [this] (float value) { return pumpUntil ([=] { return valueOf (processor, "gridStart") == value; }); };
     setAsHost (processor, "preset", 2.0f);
-    pumpMessages (60);
+    ASSERT_TRUE (gridStartIs (3.0f));
     select (1);
     setAsHost (processor, "preset", 1.0f);
-    pumpMessages (60);
-    ASSERT_FLOAT_EQ (valueOf (processor, "gridStart"), 1.0f);
+    ASSERT_TRUE (gridStartIs (1.0f));
     select (0);
-    pumpMessages (60);
+    EXPECT_TRUE (gridStartIs (3.0f));
     EXPECT_FLOAT_EQ (valueOf (processor, "preset"), 2.0f);
-    EXPECT_FLOAT_EQ (valueOf (processor, "gridStart"), 3.0f);
 }

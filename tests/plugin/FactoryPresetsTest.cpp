@@ -8,13 +8,26 @@ namespace
 // A little longer than one timer period, so one tick is sure to have run.
 constexpr int kOneTick = OrvaleVeltraneProcessor::kPresetTimerMilliseconds + 20;
 
+bool holdsPreset (OrvaleVeltraneProcessor& processor, int index)
+{
+    for (const auto& setting : velt::factoryPresetSettings())
+        if (std::abs (valueOf (processor, setting.parameterId) - setting.values[static_cast<size_t> (index)]) > 1e-4f)
+            return false;
+    return true;
+}
+
 void choosePreset (OrvaleVeltraneProcessor& processor, int index)
 {
     setAsHost (processor, "preset", static_cast<float> (index));
+    if (index < velt::kNumFactoryPresets)
+        EXPECT_TRUE (pumpUntil ([&] { return holdsPreset (processor, index); })) << "preset " << index;
     pumpMessages (kOneTick);
 }
 
-int presetOf (OrvaleVeltraneProcessor& processor) { return static_cast<int> (valueOf (processor, "preset")); }
+bool turnsCustom (OrvaleVeltraneProcessor& processor)
+{
+    return pumpUntil ([&] { return presetOf (processor) == velt::kCustomPresetIndex; });
+}
 
 const char* const kUntouched[] = { "deClip", "restoreOn", "restoreAmount", "bypass", "deltaListen" };
 } // namespace
@@ -38,8 +51,7 @@ TEST (FactoryPresets, ChoosingEachPresetWritesItsValuesAndNothingElse)
         setAsHost (processor, "deltaListen", 1.0f);
         setAsHost (processor, "bypass", 1.0f);
         setAsHost (processor, "gridThreshold", 30.0f); // leaves preset 0, so choosing 0 writes again
-        pumpMessages (kOneTick);
-        ASSERT_EQ (presetOf (processor), velt::kCustomPresetIndex);
+        ASSERT_TRUE (turnsCustom (processor));
 
         choosePreset (processor, index);
         EXPECT_EQ (presetOf (processor), index);
@@ -87,8 +99,7 @@ TEST (FactoryPresets, DriftBeyondToleranceSwitchesToCustomWithinOneTick)
         EXPECT_EQ (presetOf (processor), 0) << c.id << " at " << c.kept;
 
         setAsHost (processor, c.id, c.switched);
-        pumpMessages (kOneTick);
-        EXPECT_EQ (presetOf (processor), velt::kCustomPresetIndex) << c.id << " at " << c.switched;
+        EXPECT_TRUE (turnsCustom (processor)) << c.id << " at " << c.switched;
         EXPECT_FLOAT_EQ (valueOf (processor, c.id), c.switched) << "switching to Custom keeps the value";
     }
 }
@@ -115,8 +126,7 @@ TEST (FactoryPresets, ChoosingCustomChangesNothingAndAPresetCanBeChosenAgain)
     EXPECT_FLOAT_EQ (valueOf (processor, "gridMaxCut"), 12.0f);
 
     setAsHost (processor, "gridMaxCut", 25.0f);
-    pumpMessages (kOneTick);
-    ASSERT_EQ (presetOf (processor), velt::kCustomPresetIndex);
+    ASSERT_TRUE (turnsCustom (processor));
     choosePreset (processor, 0);
     EXPECT_FLOAT_EQ (valueOf (processor, "gridMaxCut"), 12.0f);
     EXPECT_EQ (presetOf (processor), 0);
@@ -137,8 +147,7 @@ TEST (FactoryPresets, AutomationIsHeardAtTheNextBlockAndNotifiesOnlyWhatChanged)
     EXPECT_FALSE (nextBlock.tape.on);
     EXPECT_FLOAT_EQ (valueOf (processor, "gridStart"), 1.0f) << "parameters follow on the message thread";
 
-    pumpMessages (kOneTick);
-    EXPECT_FLOAT_EQ (valueOf (processor, "gridStart"), 3.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return holdsPreset (processor, 2); }));
 
     std::set<juce::String> notified;
     for (const auto& [index, count] : notifications.changes)

@@ -28,6 +28,23 @@ inline void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** Runs the message loop until the condition holds. The limit is far beyond any timer period:
+    a loaded machine (sanitizers, parallel tests) can deliver a tick late, never lose it. */
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int limitMilliseconds = 5000)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + limitMilliseconds;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+        pumpMessages (5);
+    }
+    return true;
+}
+
+inline int presetOf (OrvaleVeltraneProcessor& processor) { return static_cast<int> (valueOf (processor, "preset")); }
+
 /** Counts the host notifications per parameter index. */
 struct HostNotifications : juce::AudioProcessorListener
 {

@@ -132,7 +132,7 @@ TEST (StatePersistence, RestoredPresetIsNotReappliedButTurnsCustom)
 {
     OrvaleVeltraneProcessor source;
     setAsHost (source, "preset", 2.0f);
-    pumpMessages (60);
+    ASSERT_TRUE (pumpUntil ([&] { return valueOf (source, "gridStart") == 3.0f; }));
     setAsHost (source, "gridThreshold", 20.0f);
     auto xml = documentOf (saveState (source));
     for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
@@ -144,8 +144,7 @@ TEST (StatePersistence, RestoredPresetIsNotReappliedButTurnsCustom)
     restoreState (target, block);
     pumpMessages (5);
     EXPECT_FLOAT_EQ (valueOf (target, "gridThreshold"), 20.0f);
-    pumpMessages (OrvaleVeltraneProcessor::kPresetTimerMilliseconds + 20);
-    EXPECT_FLOAT_EQ (valueOf (target, "preset"), 4.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return presetOf (target) == 4; }));
     EXPECT_FLOAT_EQ (valueOf (target, "gridThreshold"), 20.0f);
 }
 
