@@ -8,4 +8,5 @@ render="$root/build/tools/render/veltrane-render"
 mkdir -p "$root/demo"
 "$render" --make-demo "$root/demo/in.wav"
 # The demo's comb sits on the harmonics of 375 Hz, the grid fundamental of 48 kHz material.
-"$render" --set gridF0=1 "$@" "$root/demo/in.wav" "$root/demo/out.wav"
+# The report's summary shows how far the grid lowered the comb.
+"$render" --set gridF0=1 --report "$root/demo/report.json" "$@" "$root/demo/in.wav" "$root/demo/out.wav"

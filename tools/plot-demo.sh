@@ -4,4 +4,4 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-"$root/tools/demo.sh" --set gridF0=1 --report "$root/demo/report.json" --plot "$root/docs/demo-plot.png"
+"$root/tools/demo.sh" --plot "$root/docs/demo-plot.png"
