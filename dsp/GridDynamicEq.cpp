@@ -1,9 +1,11 @@
 #include "dsp/GridDynamicEq.h"
 
+#include "dsp/GridBandThresholds.h"
 #include "dsp/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velt
 {
@@ -12,12 +14,14 @@ namespace
     constexpr int highestStartHarmonic = 20;
     constexpr double minimumBandwidthHz = 0.5;
     constexpr double minimumQ = 0.5, maximumQ = 8000.0;
-    constexpr double highBandHz = 4000.0;
 
-    constexpr float activationCutDb = 0.001f;
-    // Below the activation level, so that a band settling near it does not toggle every sample.
-    constexpr float deactivationCutDb = 0.0005f;
-    constexpr float redesignStepDb = 0.1f;
+    using gridBand::activationCutDb, gridBand::deactivationCutDb, gridBand::redesignStepDb, gridBand::highBandHz;
+
+    // Stays empty (lowest above highest) while the band does not filter.
+    GridDynamicEq::BandRun emptyRun() noexcept
+    {
+        return { std::numeric_limits<float>::max(), 0.0f, false };
+    }
 
     constexpr float transientFloor = 1e-6f;
     // 8 dB of the fast follower over the slow one, as an amplitude ratio to spare two
@@ -43,20 +47,18 @@ namespace
         return std::max (0.0f, std::min (cutDb, maxCutDb));
     }
 
-    /** Everything that moves the cuts in one sample, the same for every band. */
-    struct CutMotion
-    {
-        float attack, release, maxCutDb;
-        bool frozen;
-    };
-
     /** Nothing to move and nothing to filter: the cut would stay at 0 and the band idle. */
     bool isResting (const GridDynamicEq::Band& band) noexcept
     {
         return ! band.active && band.cutDb == 0.0f && band.targetDb == 0.0f;
     }
 
-    void moveCut (GridDynamicEq::Band& band, const CutMotion& motion) noexcept
+    bool needsRedesign (float gainDb, float designedGainDb) noexcept
+    {
+        return std::abs (gainDb - designedGainDb) > redesignStepDb;
+    }
+
+    void moveCut (GridDynamicEq::Band& band, const GridDynamicEq::CutMotion& motion) noexcept
     {
         const float towards = band.targetDb - band.cutDb;
         if (towards > 0.0f)
@@ -71,30 +73,62 @@ namespace
         band.cutDb = limitedCut (flushTiny (band.cutDb), motion.maxCutDb);
     }
 
-    /** Runs the band's section on the pair unless the band is idle; returns whether it ran. */
-    bool filterBand (GridDynamicEq::Band& band, Double2& pair, float amount) noexcept
+    /** What filtering one sample did to a band. */
+    enum class BandStep
+    {
+        idle,
+        filtered,
+        redesignedAndFiltered,
+        deactivated
+    };
+
+    /** Runs the band's section on the pair unless the band is idle. */
+    BandStep filterBand (GridDynamicEq::Band& band, Double2& pair, float amount) noexcept
     {
         if (! band.active && band.cutDb <= activationCutDb)
-            return false;
+            return BandStep::idle;
 
         if (band.active && band.cutDb < deactivationCutDb)
         {
             band.active = false;
             band.designedGainDb = 0.0f;
             resetFilter (band);
-            return false;
+            return BandStep::deactivated;
         }
 
+        auto step = BandStep::filtered;
         const float gainDb = -band.cutDb * amount;
-        if (std::abs (gainDb - band.designedGainDb) > redesignStepDb)
+        if (needsRedesign (gainDb, band.designedGainDb))
         {
-            band.coefficients = cookbook::peaking (band.shape, gainDb);
+            band.coefficients = StereoCoefficients (cookbook::peaking (band.shape, gainDb));
             band.designedGainDb = gainDb;
+            step = BandStep::redesignedAndFiltered;
         }
 
         band.active = true;
         pair = band.state.process (band.coefficients, pair).roundedToFloat();
-        return true;
+        return step;
+    }
+
+    /** One band's cut motion and section on one sample, with what it did added to its record
+        and to the sample's largest cuts. */
+    inline void stepBand (GridDynamicEq::Band& band, GridDynamicEq::BandRun& run, const GridDynamicEq::CutMotion& motion, Double2& pair,
+                          float& largestCut, float& largestHighCut, float amount) noexcept
+    {
+        moveCut (band, motion);
+
+        const BandStep step = filterBand (band, pair, amount);
+        if (step == BandStep::idle)
+            return;
+        run.designChanged = run.designChanged || step != BandStep::filtered;
+        if (step == BandStep::deactivated)
+            return;
+
+        run.lowestCut = std::min (run.lowestCut, band.cutDb);
+        run.highestCut = std::max (run.highestCut, band.cutDb);
+        largestCut = std::max (largestCut, band.cutDb);
+        if (band.freq >= highBandHz)
+            largestHighCut = std::max (largestHighCut, band.cutDb);
     }
 }
 
@@ -218,6 +252,7 @@ void GridDynamicEq::clearState() noexcept
         resetFilter (band);
     }
     liveCount = 0;
+    firstSampleFed = false;
     fastEnv = slowEnv = 0.0f;
     transient = false;
     maxCutScaled = highCutScaled = highCutRaw = 0.0f;
@@ -225,32 +260,131 @@ void GridDynamicEq::clearState() noexcept
 
 void GridDynamicEq::process (float& left, float& right, float cutAmount) noexcept
 {
-    amount = cutAmount;
-    const float mid = (left + right) * 0.5f;
-    followTransients (std::abs (mid));
-    if (analysis.push (mid))
-        analyse();
+    beginRun (&left, &right, 1);
+    filterRun (&left, &right, 0, 1, cutAmount);
+    finishRun (0, cutAmount);
+}
 
-    const CutMotion motion { attackCoef, releaseCoef, settings.maxCutDb, transient };
-    Double2 pair (left, right);
-    float largestCut = 0.0f, largestHighCut = 0.0f;
+int GridDynamicEq::beginRun (const float* left, const float* right, int n) noexcept
+{
+    int i = 0;
+    if (firstSampleFed)
+    {
+        frozen[0] = firstSampleFrozen;
+        firstSampleFed = false;
+        analyse();
+        i = 1;
+    }
+    for (; i < n; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+        const float mid = (left[k] + right[k]) * 0.5f;
+        followTransients (std::abs (mid));
+        frozen[k] = transient;
+        if (! analysis.push (mid))
+            continue;
+        if (i > 0)
+        {
+            firstSampleFed = true;
+            firstSampleFrozen = transient;
+            return i;
+        }
+        analyse();
+    }
+    return n;
+}
+
+void GridDynamicEq::filterRun (float* left, float* right, int from, int count, float cutAmount) noexcept
+{
+    for (int i = from; i < from + count; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+        signal[k] = Double2 (left[k], right[k]);
+        runMaxCut[k] = runHighCut[k] = 0.0f;
+    }
+    filterBandsOverRun (from, count, cutAmount);
+    for (int i = from; i < from + count; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+        left[k] = signal[k].leftFloat();
+        right[k] = signal[k].rightFloat();
+    }
+}
+
+void GridDynamicEq::filterBandsOverRun (int from, int count, float cutAmount) noexcept
+{
+    int first = 0;
+    for (; first + 4 <= liveCount; first += 4)
+        filterFourOverRun (first, from, count, cutAmount);
+    for (; first < liveCount; ++first)
+        filterOneOverRun (first, from, count, cutAmount);
+}
+
+// Worked on as a local copy, which cannot alias the run's buffers and so stays in registers.
+void GridDynamicEq::filterOneOverRun (int live, int from, int count, float cutAmount) noexcept
+{
+    Band& stored = bands[static_cast<size_t> (liveBands[static_cast<size_t> (live)])];
+    Band band = stored;
+    BandRun run = emptyRun();
+    for (int i = from; i < from + count; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+        stepBand (band, run, motionAt (k), signal[k], runMaxCut[k], runHighCut[k], cutAmount);
+    }
+    stored = band;
+    bandRuns[static_cast<size_t> (live)] = run;
+}
+
+GridDynamicEq::CutMotion GridDynamicEq::motionAt (size_t sample) const noexcept
+{
+    return { attackCoef, releaseCoef, settings.maxCutDb, frozen[sample] };
+}
+
+
+// A section's design moves only where |-cut * amount - designed| passes the step. Products
+// and differences round monotonically, so a band whose cut stayed in [lowest, highest] keeps
+// its section for every amount in a range when it keeps it at the range's two corners.
+bool GridDynamicEq::runHoldsFor (float lowestAmount, float highestAmount) const noexcept
+{
     for (int i = 0; i < liveCount; ++i)
     {
-        Band& band = bands[static_cast<size_t> (liveBands[static_cast<size_t> (i)])];
-        moveCut (band, motion);
-        if (! filterBand (band, pair, amount))
+        const auto live = static_cast<size_t> (i);
+        const BandRun& run = bandRuns[live];
+        if (run.lowestCut > run.highestCut)
             continue;
-
-        largestCut = std::max (largestCut, band.cutDb);
-        if (band.freq >= highBandHz)
-            largestHighCut = std::max (largestHighCut, band.cutDb);
+        const float designed = bands[static_cast<size_t> (liveBands[live])].designedGainDb;
+        if (run.designChanged || needsRedesign (-run.lowestCut * lowestAmount, designed)
+            || needsRedesign (-run.highestCut * highestAmount, designed))
+            return false;
     }
-    left = pair.leftFloat();
-    right = pair.rightFloat();
+    return true;
+}
 
-    highCutRaw = largestHighCut;
-    highCutScaled = largestHighCut * amount;
-    maxCutScaled = largestCut * amount;
+void GridDynamicEq::finishRun (int lastIndex, float lastAmount) noexcept
+{
+    const auto k = static_cast<size_t> (lastIndex);
+    amount = lastAmount;
+    highCutRaw = runHighCut[k];
+    highCutScaled = highCutRaw * lastAmount;
+    maxCutScaled = runMaxCut[k] * lastAmount;
+}
+
+void GridDynamicEq::saveRunStart() noexcept
+{
+    for (int i = 0; i < liveCount; ++i)
+    {
+        const auto k = static_cast<size_t> (liveBands[static_cast<size_t> (i)]);
+        runStart[k] = bands[k];
+    }
+}
+
+void GridDynamicEq::restoreRunStart() noexcept
+{
+    for (int i = 0; i < liveCount; ++i)
+    {
+        const auto k = static_cast<size_t> (liveBands[static_cast<size_t> (i)]);
+        bands[k] = runStart[k];
+    }
 }
 
 void GridDynamicEq::followTransients (float level) noexcept

@@ -22,6 +22,21 @@ public:
     /** A designed gain no cut can ask for, so that the next filtering band designs its section. */
     static constexpr float neverDesigned = -1000.0f;
 
+    /** What one band did over a stretch of filtering: the range of its cut while it
+        filtered, and whether its section's design moved. */
+    struct BandRun
+    {
+        float lowestCut, highestCut;
+        bool designChanged;
+    };
+
+    /** Everything that moves the cuts in one sample, the same for every band. */
+    struct CutMotion
+    {
+        float attack, release, maxCutDb;
+        bool frozen;
+    };
+
     struct Band
     {
         float freq = 0.0f;
@@ -33,7 +48,7 @@ public:
         float excessShownDb = 0.0f;
         float excessDb = 0.0f;
         bool active = false;
-        BiquadCoefficients coefficients;
+        StereoCoefficients coefficients;
         StereoBiquadState state;
         cookbook::PeakingShape shape;
     };
@@ -48,6 +63,34 @@ public:
 
     /** Filters one stereo sample in place; amount (0..1) scales every cut. */
     void process (float& left, float& right, float amount) noexcept;
+
+    /** The longest run that beginRun hands out. */
+    static constexpr int maxRunLength = 64;
+
+    /** Follows transients and feeds the analysis over the mid of up to n (<= maxRunLength)
+        samples, and returns how many of them, at least one, share the bands' targets: a run
+        ends before the sample whose analysis is due, which starts the next run. The caller
+        then filters the run and finishes it before asking for the next one. */
+    int beginRun (const float* left, const float* right, int n) noexcept;
+
+    /** Moves the cuts and filters samples [from, from + count) of the current run in place,
+        band after band, with one amount for all of them. */
+    void filterRun (float* left, float* right, int from, int count, float amount) noexcept;
+
+    /** The largest cut at or above 4 kHz on one sample of the run, before scaling; it does
+        not depend on the amount. */
+    float getRunHighCut (int index) const noexcept { return runHighCut[static_cast<size_t> (index)]; }
+
+    /** Whether the last filterRun would have filtered alike with any amount in [lowest,
+        highest] on every sample: no section redesigned and no cut came near a redesign. */
+    bool runHoldsFor (float lowest, float highest) const noexcept;
+
+    /** Sets what the meters read after the run's last sample, which used lastAmount. */
+    void finishRun (int lastIndex, float lastAmount) noexcept;
+
+    /** Keeps the state of the bands the current run moves, to take the run back. */
+    void saveRunStart() noexcept;
+    void restoreRunStart() noexcept;
 
     void clearState() noexcept;
 
@@ -78,6 +121,11 @@ private:
     void analyse() noexcept;
     void updateTarget (Band& band, float hold) noexcept;
 
+    CutMotion motionAt (size_t sample) const noexcept;
+    void filterBandsOverRun (int from, int count, float amount) noexcept;
+    void filterOneOverRun (int live, int from, int count, float amount) noexcept;
+    void filterFourOverRun (int firstLive, int from, int count, float amount) noexcept;
+
     GridParameters settings;
     double sampleRate = 48000.0;
     double f0 = kPresetF0[0];
@@ -98,5 +146,15 @@ private:
     bool transient = false;
     float maxCutScaled = 0.0f;
     float highCutScaled = 0.0f, highCutRaw = 0.0f;
+
+    // The current run. Its first sample may have been fed to the analysis already by the run
+    // before, which stopped there because that sample's analysis was due.
+    bool firstSampleFed = false;
+    bool firstSampleFrozen = false;
+    std::array<bool, maxRunLength> frozen {};
+    std::array<Double2, maxRunLength> signal {};
+    std::array<float, maxRunLength> runMaxCut {}, runHighCut {};
+    std::array<BandRun, maxBands> bandRuns {};
+    std::array<Band, maxBands> runStart {};
 };
 } // namespace velt

@@ -107,6 +107,7 @@ void ZaduvidaEngine::reset() noexcept
         std::fill (ring.begin(), ring.end(), 0.0f);
     dryPos = 0;
     capScale = 1.0f;
+    runsToWait = waitAfterMiss = 0;
     meterValues = MeterValues::afterReset (static_cast<float> (sampleRate));
 }
 
@@ -120,45 +121,138 @@ void ZaduvidaEngine::updateCap (float sumDb, float capDb) noexcept
     capScale = std::clamp (flushTiny (capScale), 0.0f, 1.0f);
 }
 
-/** The look-ahead, the grid, the de-esser and the cap, sample by sample: the cap's scale for
-    each sample depends on the cuts of the sample before. */
 void ZaduvidaEngine::runCapLoop (int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
         const auto k = static_cast<size_t> (i);
-        float sL = inL[k], sR = inR[k];
-        deClipper.process (sL, sR);
+        wetL[k] = inL[k];
+        wetR[k] = inR[k];
+        deClipper.process (wetL[k], wetR[k]);
 
         dryL[k] = dryDelay[0][static_cast<size_t> (dryPos)];
         dryR[k] = dryDelay[1][static_cast<size_t> (dryPos)];
         writeDry (rawL[k], rawR[k]);
-        if (params.bypass)
-            continue;
+    }
+    if (params.bypass)
+        return;
 
-        const float amount = std::clamp (capScale, 0.0f, 1.0f);
-        float highCut = 0.0f;
-        if (params.grid.on)
-        {
-            grid.process (sL, sR, amount);
-            highCut = grid.getHighCutRaw();
-        }
+    if (! params.grid.on)
+    {
+        runDeEsserAndCap (wetL.data(), wetR.data(), 0, n, nullptr);
+        return;
+    }
+    for (int first = 0; first < n;)
+    {
+        float* left = wetL.data() + first;
+        float* right = wetR.data() + first;
+        const int length = grid.beginRun (left, right, n - first);
+        runGridAndCap (left, right, length);
+        first += length;
+    }
+}
+
+/** The cap's scale for each sample depends on the cuts of the sample before. A run is first
+    filtered band after band with the scale of its first sample; the de-esser and the cap then
+    follow sample by sample, and when the scale moved in a way that would have redesigned a
+    band, the run is taken back and redone sample by sample from there. After such a miss the
+    next runs go sample by sample straight away, for longer the more often it happens. */
+void ZaduvidaEngine::runGridAndCap (float* left, float* right, int n) noexcept
+{
+    if (n == 1 || runsToWait > 0)
+    {
+        runsToWait = std::max (0, runsToWait - 1);
+        runSampleBySample (left, right, 0, n);
+    }
+    else if (runAhead (left, right, n))
+    {
+        waitAfterMiss = 0;
+    }
+    else
+    {
+        waitAfterMiss = std::min (2 * waitAfterMiss + 1, kLongestWaitAfterMiss);
+        runsToWait = waitAfterMiss;
+    }
+    grid.finishRun (n - 1, deEssAmount);
+}
+
+bool ZaduvidaEngine::runAhead (float* left, float* right, int n) noexcept
+{
+    const float assumed = currentAmount();
+    saveRunStart (left, right, n);
+    grid.filterRun (left, right, 0, n, assumed);
+    const AmountsUsed used = runDeEsserAndCap (left, right, 0, n, &grid);
+    if (used.firstOther == n || grid.runHoldsFor (used.lowest, used.highest))
+        return true;
+
+    restoreRunStart (left, right, n);
+    grid.filterRun (left, right, 0, used.firstOther, assumed);
+    runDeEsserAndCap (left, right, 0, used.firstOther, &grid);
+    runSampleBySample (left, right, used.firstOther, n);
+    return false;
+}
+
+void ZaduvidaEngine::runSampleBySample (float* left, float* right, int from, int n) noexcept
+{
+    for (int i = from; i < n; ++i)
+    {
+        grid.filterRun (left, right, i, 1, currentAmount());
+        runDeEsserAndCap (left, right, i, 1, &grid);
+    }
+}
+
+float ZaduvidaEngine::currentAmount() const noexcept
+{
+    return std::clamp (capScale, 0.0f, 1.0f);
+}
+
+ZaduvidaEngine::AmountsUsed ZaduvidaEngine::runDeEsserAndCap (float* left, float* right, int from, int count,
+                                                              const GridDynamicEq* gridRun) noexcept
+{
+    const float first = currentAmount();
+    AmountsUsed used { from + count, first, first };
+    for (int i = from; i < from + count; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+        const float amount = currentAmount();
+        if (amount != first && used.firstOther == from + count)
+            used.firstOther = i;
+        used.lowest = std::min (used.lowest, amount);
+        used.highest = std::max (used.highest, amount);
 
         float deEssReduction = 0.0f;
         deEssAmount = amount;
         if (params.deEsser.on)
         {
-            deEsser.process (sL, sR, amount);
+            deEsser.process (left[k], right[k], amount);
             deEssReduction = deEsser.getReduction();
         }
         else
         {
             deEsser.clearReduction();
         }
+        const float highCut = gridRun != nullptr ? gridRun->getRunHighCut (i) : 0.0f;
         updateCap (highCut + deEssReduction, workingCapDb);
-        wetL[k] = sL;
-        wetR[k] = sR;
     }
+    return used;
+}
+
+void ZaduvidaEngine::saveRunStart (const float* left, const float* right, int n) noexcept
+{
+    std::copy (left, left + n, runInL.begin());
+    std::copy (right, right + n, runInR.begin());
+    grid.saveRunStart();
+    deEsserAtRunStart = deEsser;
+    capScaleAtRunStart = capScale;
+}
+
+void ZaduvidaEngine::restoreRunStart (float* left, float* right, int n) noexcept
+{
+    std::copy (runInL.begin(), runInL.begin() + n, left);
+    std::copy (runInR.begin(), runInR.begin() + n, right);
+    grid.restoreRunStart();
+    deEsser = deEsserAtRunStart;
+    capScale = capScaleAtRunStart;
 }
 
 namespace

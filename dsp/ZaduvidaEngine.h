@@ -63,6 +63,21 @@ private:
 
     void processChunk (float* left, float* right, int n) noexcept;
     void runCapLoop (int n) noexcept;
+
+    /** The range of cap scales a run of the de-esser and the cap used, and the first sample
+        that used another scale than the run's first. */
+    struct AmountsUsed
+    {
+        int firstOther;
+        float lowest, highest;
+    };
+    void runGridAndCap (float* left, float* right, int n) noexcept;
+    bool runAhead (float* left, float* right, int n) noexcept;
+    void runSampleBySample (float* left, float* right, int from, int n) noexcept;
+    float currentAmount() const noexcept;
+    AmountsUsed runDeEsserAndCap (float* left, float* right, int from, int count, const GridDynamicEq* gridRun) noexcept;
+    void saveRunStart (const float* left, const float* right, int n) noexcept;
+    void restoreRunStart (float* left, float* right, int n) noexcept;
     void runColourStages (int n) noexcept;
     void finishSample (int i, float& left, float& right) noexcept;
     void writeDry (float left, float right) noexcept;
@@ -92,5 +107,12 @@ private:
     float deEssAmount = 1.0f;
     // One chunk of the chain, stage by stage: the input as heard, the dry line, the processed pair.
     std::array<float, kChunk> inL {}, inR {}, rawL {}, rawR {}, dryL {}, dryR {}, wetL {}, wetR {};
+    static_assert (kChunk <= GridDynamicEq::maxRunLength);
+    // What a run of the grid started from, in case the cap moves under it.
+    std::array<float, kChunk> runInL {}, runInR {};
+    DeEsser deEsserAtRunStart;
+    float capScaleAtRunStart = 1.0f;
+    static constexpr int kLongestWaitAfterMiss = 64;
+    int runsToWait = 0, waitAfterMiss = 0;
 };
 } // namespace velt
