@@ -9,17 +9,8 @@ namespace velt
 {
 namespace
 {
-    using Band = GridDynamicEq::Band;
-    using gridBand::activationCutDb, gridBand::deactivationCutDb, gridBand::redesignStepDb, gridBand::highBandHz;
-
-    template <typename Field>
-    Float4 lanesOf (const std::array<Band*, 4>& group, Field field) noexcept
-    {
-        return { field (*group[0]), field (*group[1]), field (*group[2]), field (*group[3]) };
-    }
-
-    /** The cut motion of the scalar path, lane by lane with the same roundings: a frozen rise
-        adds towards * 0, which leaves the cut as it is. */
+    /** The cut motion, lane by lane with the roundings of one band alone: a frozen rise adds
+        towards * 0, which leaves the cut as it is. */
     Float4 movedCuts (Float4 cut, Float4 target, Float4 rise, Float4 release, Float4 maxCut) noexcept
     {
         const Float4 zero (0.0f), tiny (1e-20f);
@@ -28,28 +19,39 @@ namespace
         cut = Float4::select (cut.abs() < tiny, zero, cut);
         return Float4::larger (Float4::smaller (maxCut, cut), zero);
     }
+
+    Mask4 isSet (Float4 flags) noexcept
+    {
+        return Float4 (0.0f) < flags;
+    }
+
+    Float4 flags (Mask4 m) noexcept
+    {
+        return Float4::select (m, Float4 (1.0f), Float4 (0.0f));
+    }
 }
 
 // Four neighbouring bands as the lanes of one register: their cut motion and their section
 // decisions take one set of instructions, and their four sections then run one after the
 // other on each sample, four independent recursions that overlap. Deactivations and
 // redesigns, which are rare, go lane by lane.
-void GridDynamicEq::filterFourOverRun (int firstLive, int from, int count, float cutAmount) noexcept
+void GridDynamicEq::filterFourOverRun (int firstLane, int from, int count, float cutAmount) noexcept
 {
+    const auto first = static_cast<size_t> (firstLane);
     std::array<Band*, 4> group {};
     for (size_t g = 0; g < group.size(); ++g)
-        group[g] = &bands[static_cast<size_t> (liveBands[static_cast<size_t> (firstLive) + g])];
+        group[g] = &bands[static_cast<size_t> (liveBands[first + g])];
 
-    Float4 cut = lanesOf (group, [] (const Band& b) { return b.cutDb; });
-    Float4 designed = lanesOf (group, [] (const Band& b) { return b.designedGainDb; });
-    const Float4 target = lanesOf (group, [] (const Band& b) { return b.targetDb; });
-    const Float4 zero (0.0f);
-    Mask4 active = zero < lanesOf (group, [] (const Band& b) { return b.active ? 1.0f : 0.0f; });
-    const Mask4 high = Float4 (static_cast<float> (highBandHz)) <= lanesOf (group, [] (const Band& b) { return b.freq; });
+    Float4 cut = Float4::load (lanes.cut.data() + first);
+    Float4 designed = Float4::load (lanes.designed.data() + first);
+    const Float4 target = Float4::load (lanes.target.data() + first);
+    Mask4 active = isSet (Float4::load (lanes.active.data() + first));
+    const Mask4 high = isSet (Float4::load (lanes.high.data() + first));
 
-    const Float4 attack (attackCoef), release (releaseCoef), maxCut (settings.maxCutDb);
-    const Float4 activation (activationCutDb), deactivation (deactivationCutDb), redesignStep (redesignStepDb);
-    const Float4 amountLanes (cutAmount), unreached (std::numeric_limits<float>::max());
+    const Float4 zero (0.0f), attack (attackCoef), release (releaseCoef), maxCut (settings.maxCutDb);
+    const Float4 activation (gridBand::activationCutDb), deactivation (gridBand::deactivationCutDb);
+    const Float4 redesignStep (gridBand::redesignStepDb), amountLanes (cutAmount);
+    const Float4 unreached (std::numeric_limits<float>::max());
     Float4 lowest = unreached, highest = zero;
     Mask4 designChanged = zero < zero;
 
@@ -67,7 +69,7 @@ void GridDynamicEq::filterFourOverRun (int firstLive, int from, int count, float
         {
             std::array<float, 4> designedNow { designed.lane (0), designed.lane (1), designed.lane (2), designed.lane (3) };
             const int redesignBits = redesigning.bits();
-            for (size_t g = 0; g < group.size(); ++g)
+            for (size_t g = 0; g < designedNow.size(); ++g)
             {
                 if ((events >> g & 1) == 0)
                     continue;
@@ -89,7 +91,7 @@ void GridDynamicEq::filterFourOverRun (int firstLive, int from, int count, float
 
         const int filteringBits = filtering.bits();
         Double2 pair = signal[k];
-        for (size_t g = 0; g < group.size(); ++g)
+        for (size_t g = 0; g < 4; ++g)
             if ((filteringBits >> g & 1) != 0)
                 pair = group[g]->state.process (group[g]->coefficients, pair).roundedToFloat();
         signal[k] = pair;
@@ -101,15 +103,11 @@ void GridDynamicEq::filterFourOverRun (int firstLive, int from, int count, float
         runHighCut[k] = std::max (runHighCut[k], Float4::select (high, filteredCut, zero).largestLane());
     }
 
-    const int activeBits = active.bits(), changedBits = designChanged.bits();
-    for (size_t g = 0; g < group.size(); ++g)
-    {
-        const auto lane = static_cast<int> (g);
-        Band& band = *group[g];
-        band.cutDb = cut.lane (lane);
-        band.designedGainDb = designed.lane (lane);
-        band.active = (activeBits >> g & 1) != 0;
-        bandRuns[static_cast<size_t> (firstLive) + g] = { lowest.lane (lane), highest.lane (lane), (changedBits >> g & 1) != 0 };
-    }
+    cut.store (lanes.cut.data() + first);
+    designed.store (lanes.designed.data() + first);
+    flags (active).store (lanes.active.data() + first);
+    lowest.store (lanes.lowest.data() + first);
+    highest.store (lanes.highest.data() + first);
+    flags (designChanged).store (lanes.designChanged.data() + first);
 }
 } // namespace velt

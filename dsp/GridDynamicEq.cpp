@@ -15,13 +15,7 @@ namespace
     constexpr double minimumBandwidthHz = 0.5;
     constexpr double minimumQ = 0.5, maximumQ = 8000.0;
 
-    using gridBand::activationCutDb, gridBand::deactivationCutDb, gridBand::redesignStepDb, gridBand::highBandHz;
-
-    // Stays empty (lowest above highest) while the band does not filter.
-    GridDynamicEq::BandRun emptyRun() noexcept
-    {
-        return { std::numeric_limits<float>::max(), 0.0f, false };
-    }
+    using gridBand::redesignStepDb;
 
     constexpr float transientFloor = 1e-6f;
     // 8 dB of the fast follower over the slow one, as an amplitude ratio to spare two
@@ -56,79 +50,6 @@ namespace
     bool needsRedesign (float gainDb, float designedGainDb) noexcept
     {
         return std::abs (gainDb - designedGainDb) > redesignStepDb;
-    }
-
-    void moveCut (GridDynamicEq::Band& band, const GridDynamicEq::CutMotion& motion) noexcept
-    {
-        const float towards = band.targetDb - band.cutDb;
-        if (towards > 0.0f)
-        {
-            if (! motion.frozen)
-                band.cutDb += towards * motion.attack;
-        }
-        else
-        {
-            band.cutDb += towards * motion.release;
-        }
-        band.cutDb = limitedCut (flushTiny (band.cutDb), motion.maxCutDb);
-    }
-
-    /** What filtering one sample did to a band. */
-    enum class BandStep
-    {
-        idle,
-        filtered,
-        redesignedAndFiltered,
-        deactivated
-    };
-
-    /** Runs the band's section on the pair unless the band is idle. */
-    BandStep filterBand (GridDynamicEq::Band& band, Double2& pair, float amount) noexcept
-    {
-        if (! band.active && band.cutDb <= activationCutDb)
-            return BandStep::idle;
-
-        if (band.active && band.cutDb < deactivationCutDb)
-        {
-            band.active = false;
-            band.designedGainDb = 0.0f;
-            resetFilter (band);
-            return BandStep::deactivated;
-        }
-
-        auto step = BandStep::filtered;
-        const float gainDb = -band.cutDb * amount;
-        if (needsRedesign (gainDb, band.designedGainDb))
-        {
-            band.coefficients = StereoCoefficients (cookbook::peaking (band.shape, gainDb));
-            band.designedGainDb = gainDb;
-            step = BandStep::redesignedAndFiltered;
-        }
-
-        band.active = true;
-        pair = band.state.process (band.coefficients, pair).roundedToFloat();
-        return step;
-    }
-
-    /** One band's cut motion and section on one sample, with what it did added to its record
-        and to the sample's largest cuts. */
-    inline void stepBand (GridDynamicEq::Band& band, GridDynamicEq::BandRun& run, const GridDynamicEq::CutMotion& motion, Double2& pair,
-                          float& largestCut, float& largestHighCut, float amount) noexcept
-    {
-        moveCut (band, motion);
-
-        const BandStep step = filterBand (band, pair, amount);
-        if (step == BandStep::idle)
-            return;
-        run.designChanged = run.designChanged || step != BandStep::filtered;
-        if (step == BandStep::deactivated)
-            return;
-
-        run.lowestCut = std::min (run.lowestCut, band.cutDb);
-        run.highestCut = std::max (run.highestCut, band.cutDb);
-        largestCut = std::max (largestCut, band.cutDb);
-        if (band.freq >= highBandHz)
-            largestHighCut = std::max (largestHighCut, band.cutDb);
     }
 }
 
@@ -207,6 +128,37 @@ void GridDynamicEq::collectLiveBands() noexcept
     for (int k = 0; k < bandCount; ++k)
         if (! isResting (bands[static_cast<size_t> (k)]))
             liveBands[static_cast<size_t> (liveCount++)] = static_cast<int16_t> (k);
+    packLiveBands();
+}
+
+// The lanes past the last live band hold the spare band: its cut stays 0, so it never filters.
+void GridDynamicEq::packLiveBands() noexcept
+{
+    laneCount = (liveCount + 3) / 4 * 4;
+    for (int i = 0; i < laneCount; ++i)
+    {
+        const auto lane = static_cast<size_t> (i);
+        if (i >= liveCount)
+            liveBands[lane] = spareBand;
+        const Band& band = bands[static_cast<size_t> (liveBands[lane])];
+        lanes.cut[lane] = band.cutDb;
+        lanes.target[lane] = band.targetDb;
+        lanes.designed[lane] = band.designedGainDb;
+        lanes.active[lane] = band.active ? 1.0f : 0.0f;
+        lanes.high[lane] = band.freq >= gridBand::highBandHz ? 1.0f : 0.0f;
+    }
+}
+
+void GridDynamicEq::publishLiveBands() noexcept
+{
+    for (int i = 0; i < liveCount; ++i)
+    {
+        const auto lane = static_cast<size_t> (i);
+        Band& band = bands[static_cast<size_t> (liveBands[lane])];
+        band.cutDb = lanes.cut[lane];
+        band.designedGainDb = lanes.designed[lane];
+        band.active = lanes.active[lane] != 0.0f;
+    }
 }
 
 void GridDynamicEq::retuneBands() noexcept
@@ -218,6 +170,7 @@ void GridDynamicEq::retuneBands() noexcept
         band.shape = cookbook::peakingShape (band.freq, band.q, sampleRate);
         band.designedGainDb = neverDesigned;
     }
+    packLiveBands();
 }
 
 double GridDynamicEq::harmonicFrequency (int band) const noexcept
@@ -251,7 +204,7 @@ void GridDynamicEq::clearState() noexcept
         band.active = false;
         resetFilter (band);
     }
-    liveCount = 0;
+    collectLiveBands();
     firstSampleFed = false;
     fastEnv = slowEnv = 0.0f;
     transient = false;
@@ -313,33 +266,9 @@ void GridDynamicEq::filterRun (float* left, float* right, int from, int count, f
 
 void GridDynamicEq::filterBandsOverRun (int from, int count, float cutAmount) noexcept
 {
-    int first = 0;
-    for (; first + 4 <= liveCount; first += 4)
+    for (int first = 0; first < laneCount; first += 4)
         filterFourOverRun (first, from, count, cutAmount);
-    for (; first < liveCount; ++first)
-        filterOneOverRun (first, from, count, cutAmount);
 }
-
-// Worked on as a local copy, which cannot alias the run's buffers and so stays in registers.
-void GridDynamicEq::filterOneOverRun (int live, int from, int count, float cutAmount) noexcept
-{
-    Band& stored = bands[static_cast<size_t> (liveBands[static_cast<size_t> (live)])];
-    Band band = stored;
-    BandRun run = emptyRun();
-    for (int i = from; i < from + count; ++i)
-    {
-        const auto k = static_cast<size_t> (i);
-        stepBand (band, run, motionAt (k), signal[k], runMaxCut[k], runHighCut[k], cutAmount);
-    }
-    stored = band;
-    bandRuns[static_cast<size_t> (live)] = run;
-}
-
-GridDynamicEq::CutMotion GridDynamicEq::motionAt (size_t sample) const noexcept
-{
-    return { attackCoef, releaseCoef, settings.maxCutDb, frozen[sample] };
-}
-
 
 // A section's design moves only where |-cut * amount - designed| passes the step. Products
 // and differences round monotonically, so a band whose cut stayed in [lowest, highest] keeps
@@ -348,13 +277,12 @@ bool GridDynamicEq::runHoldsFor (float lowestAmount, float highestAmount) const 
 {
     for (int i = 0; i < liveCount; ++i)
     {
-        const auto live = static_cast<size_t> (i);
-        const BandRun& run = bandRuns[live];
-        if (run.lowestCut > run.highestCut)
+        const auto lane = static_cast<size_t> (i);
+        if (lanes.lowest[lane] > lanes.highest[lane])
             continue;
-        const float designed = bands[static_cast<size_t> (liveBands[live])].designedGainDb;
-        if (run.designChanged || needsRedesign (-run.lowestCut * lowestAmount, designed)
-            || needsRedesign (-run.highestCut * highestAmount, designed))
+        const float designed = lanes.designed[lane];
+        if (lanes.designChanged[lane] != 0.0f || needsRedesign (-lanes.lowest[lane] * lowestAmount, designed)
+            || needsRedesign (-lanes.highest[lane] * highestAmount, designed))
             return false;
     }
     return true;
@@ -367,23 +295,29 @@ void GridDynamicEq::finishRun (int lastIndex, float lastAmount) noexcept
     highCutRaw = runHighCut[k];
     highCutScaled = highCutRaw * lastAmount;
     maxCutScaled = runMaxCut[k] * lastAmount;
+    publishLiveBands();
 }
 
 void GridDynamicEq::saveRunStart() noexcept
 {
+    lanesAtRunStart = lanes;
     for (int i = 0; i < liveCount; ++i)
     {
-        const auto k = static_cast<size_t> (liveBands[static_cast<size_t> (i)]);
-        runStart[k] = bands[k];
+        const auto lane = static_cast<size_t> (i);
+        const Band& band = bands[static_cast<size_t> (liveBands[lane])];
+        sectionsAtRunStart[lane] = { band.coefficients, band.state };
     }
 }
 
 void GridDynamicEq::restoreRunStart() noexcept
 {
+    lanes = lanesAtRunStart;
     for (int i = 0; i < liveCount; ++i)
     {
-        const auto k = static_cast<size_t> (liveBands[static_cast<size_t> (i)]);
-        bands[k] = runStart[k];
+        const auto lane = static_cast<size_t> (i);
+        Band& band = bands[static_cast<size_t> (liveBands[lane])];
+        band.coefficients = sectionsAtRunStart[lane].coefficients;
+        band.state = sectionsAtRunStart[lane].state;
     }
 }
 

@@ -22,21 +22,6 @@ public:
     /** A designed gain no cut can ask for, so that the next filtering band designs its section. */
     static constexpr float neverDesigned = -1000.0f;
 
-    /** What one band did over a stretch of filtering: the range of its cut while it
-        filtered, and whether its section's design moved. */
-    struct BandRun
-    {
-        float lowestCut, highestCut;
-        bool designChanged;
-    };
-
-    /** Everything that moves the cuts in one sample, the same for every band. */
-    struct CutMotion
-    {
-        float attack, release, maxCutDb;
-        bool frozen;
-    };
-
     struct Band
     {
         float freq = 0.0f;
@@ -121,10 +106,10 @@ private:
     void analyse() noexcept;
     void updateTarget (Band& band, float hold) noexcept;
 
-    CutMotion motionAt (size_t sample) const noexcept;
+    void packLiveBands() noexcept;
+    void publishLiveBands() noexcept;
     void filterBandsOverRun (int from, int count, float amount) noexcept;
-    void filterOneOverRun (int live, int from, int count, float amount) noexcept;
-    void filterFourOverRun (int firstLive, int from, int count, float amount) noexcept;
+    void filterFourOverRun (int firstLane, int from, int count, float amount) noexcept;
 
     GridParameters settings;
     double sampleRate = 48000.0;
@@ -134,9 +119,12 @@ private:
     int32_t bandCount = 0;
     float amount = 1.0f;
     GridAnalysis analysis;
-    std::array<Band, maxBands> bands {};
-    // Every band that is not resting, in cascade order. A band leaves rest only when an
-    // analysis gives it a target, so the list is refreshed after each analysis and each clear.
+    // One more than the bands there can be: the last never gets a frequency and rests for ever.
+    std::array<Band, maxBands + 1> bands {};
+    static constexpr int16_t spareBand = maxBands;
+    // Every band that is not resting, in cascade order, then the spare band up to a whole
+    // group of four. A band leaves rest only when an analysis gives it a target, so the list
+    // is refreshed after each analysis and each clear.
     std::array<int16_t, maxBands> liveBands {};
     int32_t liveCount = 0;
     float attackCoef = 1.0f, releaseCoef = 1.0f;
@@ -154,7 +142,24 @@ private:
     std::array<bool, maxRunLength> frozen {};
     std::array<Double2, maxRunLength> signal {};
     std::array<float, maxRunLength> runMaxCut {}, runHighCut {};
-    std::array<BandRun, maxBands> bandRuns {};
-    std::array<Band, maxBands> runStart {};
+
+    /** The moving values of the live bands in cascade order, one array per value, padded to
+        whole groups of four so that four bands fill one register; flags are 1 or 0. The band
+        records get cut, design and activity back after every run. */
+    struct LiveLanes
+    {
+        alignas (16) std::array<float, maxBands> cut, target, designed, active, high;
+        // Over the last run: the range of each band's cut while it filtered (empty when
+        // lowest is above highest), and whether its section's design moved.
+        alignas (16) std::array<float, maxBands> lowest, highest, designChanged;
+    };
+    struct Section
+    {
+        StereoCoefficients coefficients;
+        StereoBiquadState state;
+    };
+    LiveLanes lanes {}, lanesAtRunStart {};
+    std::array<Section, maxBands> sectionsAtRunStart {};
+    int32_t laneCount = 0;
 };
 } // namespace velt
