@@ -11,7 +11,7 @@ namespace
 {
     /** The cut motion, lane by lane with the roundings of one band alone: a frozen rise adds
         towards * 0, which leaves the cut as it is. */
-    Float4 movedCuts (Float4 cut, Float4 target, Float4 rise, Float4 release, Float4 maxCut) noexcept
+    [[gnu::always_inline]] inline Float4 movedCuts (Float4 cut, Float4 target, Float4 rise, Float4 release, Float4 maxCut) noexcept
     {
         const Float4 zero (0.0f), tiny (1e-20f);
         const Float4 towards = target - cut;
@@ -31,6 +31,110 @@ namespace
     }
 }
 
+/** What every group of four bands shares on one run. */
+struct GridLaneRules
+{
+    Float4 zero, attack, release, maxCut, activation, deactivation, redesignStep, amount;
+};
+
+/** Four neighbouring live bands: their records and their moving values as lanes. */
+struct GridFourBands
+{
+    std::array<GridDynamicEq::Band*, 4> records;
+    Float4 cut, designed, target;
+    Mask4 active, high;
+};
+
+namespace
+{
+    using LaneRules = GridLaneRules;
+    using FourBands = GridFourBands;
+
+    /** Redesigns and deactivates sections, lane by lane: rare, so kept out of the sample loop. */
+    [[gnu::noinline]] void applyDesignEvents (FourBands& four, Float4 gain, Mask4 deactivating, Mask4 redesigning) noexcept
+    {
+        std::array<float, 4> designed { four.designed.lane (0), four.designed.lane (1), four.designed.lane (2),
+                                        four.designed.lane (3) };
+        const int deactivateBits = deactivating.bits(), redesignBits = redesigning.bits();
+        for (size_t g = 0; g < designed.size(); ++g)
+        {
+            GridDynamicEq::Band& band = *four.records[g];
+            if ((redesignBits >> g & 1) != 0)
+            {
+                designed[g] = gain.lane (static_cast<int> (g));
+                band.coefficients = StereoCoefficients (cookbook::peaking (band.shape, designed[g]));
+            }
+            else if ((deactivateBits >> g & 1) != 0)
+            {
+                designed[g] = 0.0f;
+                band.state.clear();
+            }
+        }
+        four.designed = { designed[0], designed[1], designed[2], designed[3] };
+    }
+
+    /** Moves the four cuts and decides which sections filter, redesigning and deactivating
+        the sections whose cut asks for it; returns the sections that filter. */
+    [[gnu::always_inline]] inline Mask4 stepCuts (FourBands& four, bool frozen, const LaneRules& rules,
+                                                  Mask4& designChanged) noexcept
+    {
+        four.cut = movedCuts (four.cut, four.target, frozen ? rules.zero : rules.attack, rules.release, rules.maxCut);
+
+        const Mask4 idle = (! four.active) & (four.cut <= rules.activation);
+        const Mask4 deactivating = four.active & (four.cut < rules.deactivation);
+        const Mask4 filtering = ! (idle | deactivating);
+        const Float4 gain = -four.cut * rules.amount;
+        const Mask4 redesigning = filtering & (rules.redesignStep < (gain - four.designed).abs());
+        if (const Mask4 events = deactivating | redesigning; events.bits() != 0)
+        {
+            applyDesignEvents (four, gain, deactivating, redesigning);
+            designChanged = designChanged | events;
+        }
+        four.active = filtering;
+        return filtering;
+    }
+
+    /** The four sections in cascade order, each only where it filters. */
+    [[gnu::always_inline]] inline Double2 filterPair (const FourBands& four, Mask4 filtering, Double2 pair) noexcept
+    {
+        const int bits = filtering.bits();
+        for (size_t g = 0; g < four.records.size(); ++g)
+            if ((bits >> g & 1) != 0)
+                pair = four.records[g]->state.process (four.records[g]->coefficients, pair).roundedToFloat();
+        return pair;
+    }
+}
+
+GridLaneRules GridDynamicEq::laneRules (float cutAmount) const noexcept
+{
+    return { Float4 (0.0f),
+             Float4 (attackCoef),
+             Float4 (releaseCoef),
+             Float4 (settings.maxCutDb),
+             Float4 (gridBand::activationCutDb),
+             Float4 (gridBand::deactivationCutDb),
+             Float4 (gridBand::redesignStepDb),
+             Float4 (cutAmount) };
+}
+
+[[gnu::always_inline]] inline GridFourBands GridDynamicEq::loadFour (size_t first) noexcept
+{
+    const auto record = [this, first] (size_t g) { return &bands[static_cast<size_t> (liveBands[first + g])]; };
+    return { { record (0), record (1), record (2), record (3) },
+             Float4::load (lanes.cut.data() + first),
+             Float4::load (lanes.designed.data() + first),
+             Float4::load (lanes.target.data() + first),
+             isSet (Float4::load (lanes.active.data() + first)),
+             isSet (Float4::load (lanes.high.data() + first)) };
+}
+
+[[gnu::always_inline]] inline void GridDynamicEq::storeFour (const GridFourBands& four, size_t first) noexcept
+{
+    four.cut.store (lanes.cut.data() + first);
+    four.designed.store (lanes.designed.data() + first);
+    flags (four.active).store (lanes.active.data() + first);
+}
+
 // Four neighbouring bands as the lanes of one register: their cut motion and their section
 // decisions take one set of instructions, and their four sections then run one after the
 // other on each sample, four independent recursions that overlap. Deactivations and
@@ -38,76 +142,54 @@ namespace
 void GridDynamicEq::filterFourOverRun (int firstLane, int from, int count, float cutAmount) noexcept
 {
     const auto first = static_cast<size_t> (firstLane);
-    std::array<Band*, 4> group {};
-    for (size_t g = 0; g < group.size(); ++g)
-        group[g] = &bands[static_cast<size_t> (liveBands[first + g])];
-
-    Float4 cut = Float4::load (lanes.cut.data() + first);
-    Float4 designed = Float4::load (lanes.designed.data() + first);
-    const Float4 target = Float4::load (lanes.target.data() + first);
-    Mask4 active = isSet (Float4::load (lanes.active.data() + first));
-    const Mask4 high = isSet (Float4::load (lanes.high.data() + first));
-
-    const Float4 zero (0.0f), attack (attackCoef), release (releaseCoef), maxCut (settings.maxCutDb);
-    const Float4 activation (gridBand::activationCutDb), deactivation (gridBand::deactivationCutDb);
-    const Float4 redesignStep (gridBand::redesignStepDb), amountLanes (cutAmount);
-    const Float4 unreached (std::numeric_limits<float>::max());
+    FourBands four = loadFour (first);
+    const LaneRules rules = laneRules (cutAmount);
+    const Float4 zero (0.0f), unreached (std::numeric_limits<float>::max());
     Float4 lowest = unreached, highest = zero;
     Mask4 designChanged = zero < zero;
 
     for (int i = from; i < from + count; ++i)
     {
         const auto k = static_cast<size_t> (i);
-        cut = movedCuts (cut, target, frozen[k] ? zero : attack, release, maxCut);
+        const Mask4 filtering = stepCuts (four, frozen[k], rules, designChanged);
+        signal[k] = filterPair (four, filtering, signal[k]);
 
-        const Mask4 idle = (! active) & (cut <= activation);
-        const Mask4 deactivating = active & (cut < deactivation);
-        const Mask4 filtering = ! (idle | deactivating);
-        const Float4 gain = -cut * amountLanes;
-        const Mask4 redesigning = filtering & (redesignStep < (gain - designed).abs());
-        if (const int events = (deactivating | redesigning).bits(); events != 0)
-        {
-            std::array<float, 4> designedNow { designed.lane (0), designed.lane (1), designed.lane (2), designed.lane (3) };
-            const int redesignBits = redesigning.bits();
-            for (size_t g = 0; g < designedNow.size(); ++g)
-            {
-                if ((events >> g & 1) == 0)
-                    continue;
-                if ((redesignBits >> g & 1) != 0)
-                {
-                    designedNow[g] = gain.lane (static_cast<int> (g));
-                    group[g]->coefficients = StereoCoefficients (cookbook::peaking (group[g]->shape, designedNow[g]));
-                }
-                else
-                {
-                    designedNow[g] = 0.0f;
-                    group[g]->state.clear();
-                }
-            }
-            designed = { designedNow[0], designedNow[1], designedNow[2], designedNow[3] };
-            designChanged = designChanged | deactivating | redesigning;
-        }
-        active = filtering;
-
-        const int filteringBits = filtering.bits();
-        Double2 pair = signal[k];
-        for (size_t g = 0; g < 4; ++g)
-            if ((filteringBits >> g & 1) != 0)
-                pair = group[g]->state.process (group[g]->coefficients, pair).roundedToFloat();
-        signal[k] = pair;
-
-        const Float4 filteredCut = Float4::select (filtering, cut, zero);
-        lowest = Float4::smaller (Float4::select (filtering, cut, unreached), lowest);
+        const Float4 filteredCut = Float4::select (filtering, four.cut, zero);
+        lowest = Float4::smaller (Float4::select (filtering, four.cut, unreached), lowest);
         highest = Float4::larger (filteredCut, highest);
         runMaxCut[k] = std::max (runMaxCut[k], filteredCut.largestLane());
-        runHighCut[k] = std::max (runHighCut[k], Float4::select (high, filteredCut, zero).largestLane());
+        runHighCut[k] = std::max (runHighCut[k], Float4::select (four.high, filteredCut, zero).largestLane());
     }
 
-    cut.store (lanes.cut.data() + first);
-    designed.store (lanes.designed.data() + first);
-    flags (active).store (lanes.active.data() + first);
+    storeFour (four, first);
     lowest.store (lanes.lowest.data() + first);
     highest.store (lanes.highest.data() + first);
     flags (designChanged).store (lanes.designChanged.data() + first);
+}
+
+// One sample through every group in cascade order, keeping the largest cuts in registers
+// until the last group. A single sample leaves no room for the run's records, which only the
+// taking back of a run reads.
+void GridDynamicEq::filterSampleAcrossLanes (size_t sample, float cutAmount) noexcept
+{
+    const LaneRules rules = laneRules (cutAmount);
+    const Float4 zero (0.0f);
+    Float4 largest = zero, largestHigh = zero;
+    Mask4 designChanged = zero < zero;
+    Double2 pair = signal[sample];
+    for (size_t first = 0; first < static_cast<size_t> (laneCount); first += 4)
+    {
+        FourBands four = loadFour (first);
+        const Mask4 filtering = stepCuts (four, frozen[sample], rules, designChanged);
+        pair = filterPair (four, filtering, pair);
+        storeFour (four, first);
+
+        const Float4 filteredCut = Float4::select (filtering, four.cut, zero);
+        largest = Float4::larger (filteredCut, largest);
+        largestHigh = Float4::larger (Float4::select (four.high, filteredCut, zero), largestHigh);
+    }
+    signal[sample] = pair;
+    runMaxCut[sample] = largest.largestLane();
+    runHighCut[sample] = largestHigh.largestLane();
 }
 } // namespace velt

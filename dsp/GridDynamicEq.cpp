@@ -266,6 +266,11 @@ void GridDynamicEq::filterRun (float* left, float* right, int from, int count, f
 
 void GridDynamicEq::filterBandsOverRun (int from, int count, float cutAmount) noexcept
 {
+    if (count == 1)
+    {
+        filterSampleAcrossLanes (static_cast<size_t> (from), cutAmount);
+        return;
+    }
     for (int first = 0; first < laneCount; first += 4)
         filterFourOverRun (first, from, count, cutAmount);
 }
@@ -298,26 +303,30 @@ void GridDynamicEq::finishRun (int lastIndex, float lastAmount) noexcept
     publishLiveBands();
 }
 
+// A run moves the cuts, designs and activity in the lanes and the sections in the bands;
+// targets stay until the next run.
 void GridDynamicEq::saveRunStart() noexcept
 {
-    lanesAtRunStart = lanes;
     for (int i = 0; i < liveCount; ++i)
     {
         const auto lane = static_cast<size_t> (i);
         const Band& band = bands[static_cast<size_t> (liveBands[lane])];
-        sectionsAtRunStart[lane] = { band.coefficients, band.state };
+        runStart[lane] = { lanes.cut[lane], lanes.designed[lane], lanes.active[lane], band.coefficients, band.state };
     }
 }
 
 void GridDynamicEq::restoreRunStart() noexcept
 {
-    lanes = lanesAtRunStart;
     for (int i = 0; i < liveCount; ++i)
     {
         const auto lane = static_cast<size_t> (i);
+        const LaneStart& start = runStart[lane];
+        lanes.cut[lane] = start.cut;
+        lanes.designed[lane] = start.designed;
+        lanes.active[lane] = start.active;
         Band& band = bands[static_cast<size_t> (liveBands[lane])];
-        band.coefficients = sectionsAtRunStart[lane].coefficients;
-        band.state = sectionsAtRunStart[lane].state;
+        band.coefficients = start.coefficients;
+        band.state = start.state;
     }
 }
 

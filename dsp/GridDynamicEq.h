@@ -12,6 +12,9 @@ namespace velt
 /** The grid fundamentals in `GridParameters::f0Index` order: 44100/128, 48000/128, 44100/512 Hz. */
 inline constexpr std::array<double, 3> kPresetF0 { 344.53125, 375.0, 86.1328125 };
 
+struct GridLaneRules;
+struct GridFourBands;
+
 /** Narrow peaking cuts on the harmonics of a fixed fundamental. A band is lowered only while its
     harmonic has stood out of the neighbouring spectrum of the mid signal by more than the
     threshold for longer than the hold time. Both channels share the band gains. */
@@ -110,6 +113,10 @@ private:
     void publishLiveBands() noexcept;
     void filterBandsOverRun (int from, int count, float amount) noexcept;
     void filterFourOverRun (int firstLane, int from, int count, float amount) noexcept;
+    void filterSampleAcrossLanes (size_t sample, float amount) noexcept;
+    GridLaneRules laneRules (float amount) const noexcept;
+    GridFourBands loadFour (size_t firstLane) noexcept;
+    void storeFour (const GridFourBands& four, size_t firstLane) noexcept;
 
     GridParameters settings;
     double sampleRate = 48000.0;
@@ -153,13 +160,14 @@ private:
         // lowest is above highest), and whether its section's design moved.
         alignas (16) std::array<float, maxBands> lowest, highest, designChanged;
     };
-    struct Section
+    struct LaneStart
     {
+        float cut, designed, active;
         StereoCoefficients coefficients;
         StereoBiquadState state;
     };
-    LiveLanes lanes {}, lanesAtRunStart {};
-    std::array<Section, maxBands> sectionsAtRunStart {};
+    LiveLanes lanes {};
+    std::array<LaneStart, maxBands> runStart {};
     int32_t laneCount = 0;
 };
 } // namespace velt
