@@ -185,25 +185,42 @@ void ZaduvidaEngine::runColourStages (int n) noexcept
         runStage (baxandall, wetL.data(), wetR.data(), n);
 }
 
-void ZaduvidaEngine::finishSample (int i, float& left, float& right) noexcept
+void ZaduvidaEngine::finishChunk (float* left, float* right, int n) noexcept
 {
-    const auto k = static_cast<size_t> (i);
-    const float dL = dryL[k], dR = dryR[k];
-    float outL = dL, outR = dR;
-    if (! params.bypass)
+    const auto count = static_cast<size_t> (n);
+    if (params.bypass)
     {
-        float sL = wetL[k], sR = wetR[k];
-        purity.push (finiteOrSilence (((dL - sL) + (dR - sR)) / 2.0f), grid.getF0());
-        restore.process (sL, sR);
+        for (size_t k = 0; k < count; ++k)
+        {
+            left[k] = dryL[k] * outputGain;
+            right[k] = dryR[k] * outputGain;
+        }
+    }
+    else
+    {
+        // The grid's fundamental only changes with the settings, so one value serves the chunk.
+        std::array<float, kChunk> removed {};
+        for (size_t k = 0; k < count; ++k)
+            removed[k] = finiteOrSilence (((dryL[k] - wetL[k]) + (dryR[k] - wetR[k])) / 2.0f);
+        purity.push (removed.data(), n, grid.getF0());
 
-        outL = params.deltaListen ? dL - sL : sL;
-        outR = params.deltaListen ? dR - sR : sR;
+        for (size_t k = 0; k < count; ++k)
+        {
+            float sL = wetL[k], sR = wetR[k];
+            restore.process (sL, sR);
+            const float outL = params.deltaListen ? dryL[k] - sL : sL;
+            const float outR = params.deltaListen ? dryR[k] - sR : sR;
+            left[k] = outL * outputGain;
+            right[k] = outR * outputGain;
+        }
     }
 
-    left = outL * outputGain;
-    right = outR * outputGain;
-    levels.pushOutput (finiteOrSilence (left), finiteOrSilence (right));
-    outputLoudnessMeter.push (finiteOrSilence (left), finiteOrSilence (right));
+    for (size_t k = 0; k < count; ++k)
+    {
+        const float l = finiteOrSilence (left[k]), r = finiteOrSilence (right[k]);
+        levels.pushOutput (l, r);
+        outputLoudnessMeter.push (l, r);
+    }
 }
 
 void ZaduvidaEngine::processChunk (float* left, float* right, int n) noexcept
@@ -224,8 +241,7 @@ void ZaduvidaEngine::processChunk (float* left, float* right, int n) noexcept
     runCapLoop (n);
     if (! params.bypass)
         runColourStages (n);
-    for (int i = 0; i < n; ++i)
-        finishSample (i, left[i], right[i]);
+    finishChunk (left, right, n);
 }
 
 void ZaduvidaEngine::writeDry (float left, float right) noexcept
