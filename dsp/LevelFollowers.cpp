@@ -49,6 +49,16 @@ void LevelFollowers::pushOutput (float left, float right) noexcept
     push (outputLeft, left, right);
 }
 
+void LevelFollowers::pushInput (const float* left, const float* right, int n) noexcept
+{
+    pushBlock (inputLeft, left, right, n);
+}
+
+void LevelFollowers::pushOutput (const float* left, const float* right, int n) noexcept
+{
+    pushBlock (outputLeft, left, right, n);
+}
+
 void LevelFollowers::clear() noexcept
 {
     for (auto& peak : peaks)
@@ -79,6 +89,43 @@ void LevelFollowers::pushSample (int follower, float x) noexcept
     auto& meanSquare = meanSquares[static_cast<size_t> (follower)];
     const double square = static_cast<double> (x) * x;
     meanSquare.value += meanSquare.coefficient * (square - meanSquare.value);
+}
+
+namespace
+{
+    /** One channel's followers held in registers over a block; each step is pushSample's. */
+    struct ChannelFollowers
+    {
+        float peak, fall;
+        double meanSquare;
+        float coefficient;
+
+        void step (float x) noexcept
+        {
+            const float magnitude = std::abs (x);
+            peak = magnitude > peak ? magnitude : peak * fall;
+            if (peak < 1e-20f)
+                peak = 0.0f;
+            const double square = static_cast<double> (x) * x;
+            meanSquare += coefficient * (square - meanSquare);
+        }
+    };
+}
+
+void LevelFollowers::pushBlock (int leftFollower, const float* left, const float* right, int n) noexcept
+{
+    const auto l = static_cast<size_t> (leftFollower), r = l + 1;
+    ChannelFollowers a { peaks[l].level, peaks[l].fall, meanSquares[l].value, meanSquares[l].coefficient };
+    ChannelFollowers b { peaks[r].level, peaks[r].fall, meanSquares[r].value, meanSquares[r].coefficient };
+    for (int i = 0; i < n; ++i)
+    {
+        a.step (left[i]);
+        b.step (right[i]);
+    }
+    peaks[l].level = a.peak;
+    peaks[r].level = b.peak;
+    meanSquares[l].value = a.meanSquare;
+    meanSquares[r].value = b.meanSquare;
 }
 
 std::array<float, 2> LevelFollowers::peakDb (int leftFollower) const noexcept

@@ -215,12 +215,15 @@ void ZaduvidaEngine::finishChunk (float* left, float* right, int n) noexcept
         }
     }
 
+    // The meters hear the output as the processed path heard the input: a NaN or an infinity as silence.
+    std::array<float, kChunk> heardL {}, heardR {};
     for (size_t k = 0; k < count; ++k)
     {
-        const float l = finiteOrSilence (left[k]), r = finiteOrSilence (right[k]);
-        levels.pushOutput (l, r);
-        outputLoudnessMeter.push (l, r);
+        heardL[k] = finiteOrSilence (left[k]);
+        heardR[k] = finiteOrSilence (right[k]);
     }
+    levels.pushOutput (heardL.data(), heardR.data(), n);
+    outputLoudnessMeter.push (heardL.data(), heardR.data(), n);
 }
 
 void ZaduvidaEngine::processChunk (float* left, float* right, int n) noexcept
@@ -233,10 +236,8 @@ void ZaduvidaEngine::processChunk (float* left, float* right, int n) noexcept
         inL[k] = finiteOrSilence (left[i]);
         inR[k] = finiteOrSilence (right[i]);
     }
-    for (size_t k = 0; k < static_cast<size_t> (n); ++k)
-        levels.pushInput (inL[k], inR[k]);
-    for (size_t k = 0; k < static_cast<size_t> (n); ++k)
-        inputLoudnessMeter.push (inL[k], inR[k]);
+    levels.pushInput (inL.data(), inR.data(), n);
+    inputLoudnessMeter.push (inL.data(), inR.data(), n);
 
     runCapLoop (n);
     if (! params.bypass)
