@@ -161,28 +161,29 @@ void ZaduvidaEngine::runCapLoop (int n) noexcept
     }
 }
 
-namespace
-{
-    /** Runs a stage over a chunk on its own, so that its samples overlap in the pipeline
-        instead of waiting for the whole chain. */
-    template <typename Stage>
-    void runStage (Stage& stage, float* left, float* right, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            stage.process (left[i], right[i]);
-    }
-}
-
 void ZaduvidaEngine::runColourStages (int n) noexcept
 {
+    // Each stage runs over the chunk on its own, so that its samples overlap in the pipeline
+    // instead of waiting for the whole chain. The pair of each sample sits side by side, as the
+    // stages compute them; every stage still rounds its output to float, as the samples it
+    // passes on are floats.
+    std::array<Double2, kChunk> pairs;
+    const auto count = static_cast<size_t> (n);
+    for (size_t k = 0; k < count; ++k)
+        pairs[k] = Double2 (wetL[k], wetR[k]);
     if (params.lpfOn)
-        runStage (lowPass, wetL.data(), wetR.data(), n);
+        lowPass.process (pairs.data(), n);
     if (params.transformer.on)
-        runStage (transformerStage, wetL.data(), wetR.data(), n);
+        transformerStage.process (pairs.data(), n);
     if (params.tape.on)
-        runStage (tapeStage, wetL.data(), wetR.data(), n);
+        tapeStage.process (pairs.data(), n);
     if (params.eqOn)
-        runStage (baxandall, wetL.data(), wetR.data(), n);
+        baxandall.process (pairs.data(), n);
+    for (size_t k = 0; k < count; ++k)
+    {
+        wetL[k] = pairs[k].leftFloat();
+        wetR[k] = pairs[k].rightFloat();
+    }
 }
 
 void ZaduvidaEngine::finishChunk (float* left, float* right, int n) noexcept
