@@ -79,13 +79,13 @@ void LoudnessMeter::push (const float* left, const float* right, int n) noexcept
 template <int measuredChannels>
 void LoudnessMeter::pushBlock (const float* left, const float* right, int n) noexcept
 {
-    const BiquadCoefficients s = shelf, h = highPass;
+    const PairBiquad s (shelf), h (highPass);
     StereoBiquadState shelfLocal = shelfState, highPassLocal = highPassState;
     double sum = accumulator;
     int32_t count = sampleCount;
     for (int i = 0; i < n; ++i)
     {
-        const Double2 y = highPassLocal.process (h, shelfLocal.process (s, Double2 (left[i], right[i])));
+        const Double2 y = h.process (highPassLocal, s.process (shelfLocal, Double2 (left[i], right[i])));
         if constexpr (measuredChannels >= 1)
             sum += y.left() * y.left();
         if constexpr (measuredChannels >= 2)

@@ -73,6 +73,24 @@ void TapeStage::setParameters (const TapeParameters& parameters) noexcept
     highShelf = PairBiquad (cookbook::highShelf (speed.highShelfHz, speed.highShelfDb, shelfSlope, sampleRate));
 }
 
+inline void TapeStage::followHighBand (float detected, float& envelope, float& gain) const noexcept
+{
+    const float coefficient = detected > envelope ? hfAttack : hfRelease;
+    envelope = flushTiny (envelope + coefficient * (detected - envelope));
+
+    // A quiet high band reads a loudness of 0 and so a target of 1: the common case stays in
+    // the sample loop, and only a loud one calls out.
+    const float target = envelope < quietHighBand ? 1.0f : loudTarget (envelope);
+    gain += hfGainCoefficient * (target - gain);
+}
+
+float TapeStage::loudTarget (float envelope) const noexcept
+{
+    const double loudness = highBandLoudness (envelope);
+    const double reductionDb = maxHighBandReductionDb * (settings.drivePercent * 0.01) * loudness;
+    return loudness > 0.0 ? static_cast<float> (std::pow (10.0, -reductionDb / 20.0)) : 1.0f;
+}
+
 void TapeStage::process (float& left, float& right) noexcept
 {
     const Bands bands = saturateAndSplit (Double2 (left, right));
@@ -124,17 +142,6 @@ TapeStage::Bands TapeStage::saturateAndSplit (Double2 x) noexcept
     split1 += splitCoefficient * (saturated - split1);
     split2 += splitCoefficient * (split1 - split2);
     return { split2, saturated - split2 };
-}
-
-void TapeStage::followHighBand (float detected, float& envelope, float& gain) const noexcept
-{
-    const float coefficient = detected > envelope ? hfAttack : hfRelease;
-    envelope = flushTiny (envelope + coefficient * (detected - envelope));
-
-    const double loudness = highBandLoudness (envelope);
-    const double reductionDb = maxHighBandReductionDb * (settings.drivePercent * 0.01) * loudness;
-    const float target = loudness > 0.0 ? static_cast<float> (std::pow (10.0, -reductionDb / 20.0)) : 1.0f;
-    gain += hfGainCoefficient * (target - gain);
 }
 
 Double2 TapeStage::recombine (Bands bands) noexcept

@@ -37,6 +37,7 @@ private:
 
     Bands saturateAndSplit (Double2 x) noexcept;
     void followHighBand (float detected, float& envelope, float& gain) const noexcept;
+    float loudTarget (float envelope) const noexcept;
     Double2 recombine (Bands bands) noexcept;
 
     TapeParameters settings;
