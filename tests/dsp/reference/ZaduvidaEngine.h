@@ -1,13 +1,12 @@
 #pragma once
 
-// The harmonic restore was never rewritten for speed, so the plain chain uses the shipped one;
-// every other stage is kept here in its plain form.
+// Every stage is kept here in its plain form.
 #include "tests/dsp/reference/BaxandallEq.h"
 #include "tests/dsp/reference/DeClipper.h"
 #include "tests/dsp/reference/DeEsser.h"
 #include "dsp/EngineParameters.h"
 #include "tests/dsp/reference/GridDynamicEq.h"
-#include "dsp/HarmonicRestore.h"
+#include "tests/dsp/reference/HarmonicRestore.h"
 #include "tests/dsp/reference/LevelFollowers.h"
 #include "tests/dsp/reference/LoudnessMeter.h"
 #include "tests/dsp/reference/LowPass.h"
