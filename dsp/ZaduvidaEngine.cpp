@@ -205,15 +205,19 @@ void ZaduvidaEngine::finishChunk (float* left, float* right, int n) noexcept
             removed[k] = finiteOrSilence (((dryL[k] - wetL[k]) + (dryR[k] - wetR[k])) / 2.0f);
         purity.push (removed.data(), n, grid.getF0());
 
-        for (size_t k = 0; k < count; ++k)
-        {
-            float sL = wetL[k], sR = wetR[k];
-            restore.process (sL, sR);
-            const float outL = params.deltaListen ? dryL[k] - sL : sL;
-            const float outR = params.deltaListen ? dryR[k] - sR : sR;
-            left[k] = outL * outputGain;
-            right[k] = outR * outputGain;
-        }
+        restore.process (wetL.data(), wetR.data(), n);
+        if (params.deltaListen)
+            for (size_t k = 0; k < count; ++k)
+            {
+                left[k] = (dryL[k] - wetL[k]) * outputGain;
+                right[k] = (dryR[k] - wetR[k]) * outputGain;
+            }
+        else
+            for (size_t k = 0; k < count; ++k)
+            {
+                left[k] = wetL[k] * outputGain;
+                right[k] = wetR[k] * outputGain;
+            }
     }
 
     // The meters hear the output as the processed path heard the input: a NaN or an infinity as silence.
