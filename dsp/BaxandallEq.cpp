@@ -30,9 +30,30 @@ void BaxandallEq::setParameters (bool isSwitchedOn, float lowFrequencyHz, float 
 
 void BaxandallEq::process (float& left, float& right) noexcept
 {
-    const Double2 out = highShelfState.process (highShelf, lowShelfState.process (lowShelf, Double2 (left, right)));
+    const Double2 out = highShelf.process (highShelfState, lowShelf.process (lowShelfState, Double2 (left, right)));
     left = out.leftFloat();
     right = out.rightFloat();
+}
+
+void BaxandallEq::process (Double2* samples, int n) noexcept
+{
+    const bool skipLow = lowShelfFlat && atRest (lowShelfState);
+    const bool skipHigh = highShelfFlat && atRest (highShelfState);
+    if (skipLow && skipHigh)
+        return;
+
+    StereoBiquadState low = lowShelfState, high = highShelfState;
+    if (skipLow)
+        for (int i = 0; i < n; ++i)
+            samples[i] = highShelf.process (high, samples[i]).roundedToFloat();
+    else if (skipHigh)
+        for (int i = 0; i < n; ++i)
+            samples[i] = lowShelf.process (low, samples[i]).roundedToFloat();
+    else
+        for (int i = 0; i < n; ++i)
+            samples[i] = highShelf.process (high, lowShelf.process (low, samples[i])).roundedToFloat();
+    lowShelfState = low;
+    highShelfState = high;
 }
 
 void BaxandallEq::clearState() noexcept
@@ -43,7 +64,11 @@ void BaxandallEq::clearState() noexcept
 
 void BaxandallEq::design() noexcept
 {
-    lowShelf = cookbook::lowShelf (lowFrequency, lowGain, shelfSlope, sampleRate);
-    highShelf = cookbook::highShelf (highFrequency, highGain, shelfSlope, sampleRate);
+    const BiquadCoefficients low = cookbook::lowShelf (lowFrequency, lowGain, shelfSlope, sampleRate);
+    const BiquadCoefficients high = cookbook::highShelf (highFrequency, highGain, shelfSlope, sampleRate);
+    lowShelf = PairBiquad (low);
+    highShelf = PairBiquad (high);
+    lowShelfFlat = passesUnchanged (low);
+    highShelfFlat = passesUnchanged (high);
 }
 } // namespace velt

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/Biquad.h"
+#include "dsp/PairBiquad.h"
 
 namespace velt
 {
@@ -16,6 +16,11 @@ public:
 
     void process (float& left, float& right) noexcept;
 
+    /** n pairs in place, each lane a float sample held as a double; the same as process on
+        each pair in turn, with the states held in registers over the run;
+        a shelf at 0 dB at rest is skipped, as it would pass the samples unchanged. */
+    void process (Double2* samples, int n) noexcept;
+
     void clearState() noexcept;
 
     bool isOn() const noexcept { return on; }
@@ -29,7 +34,8 @@ private:
     float highFrequency = 10000.0f;
     float highGain = 0.0f;
     double sampleRate = 48000.0;
-    BiquadCoefficients lowShelf, highShelf;
+    PairBiquad lowShelf, highShelf;
+    bool lowShelfFlat = true, highShelfFlat = true;
     StereoBiquadState lowShelfState, highShelfState;
 };
 } // namespace velt

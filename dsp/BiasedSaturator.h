@@ -16,6 +16,8 @@ struct BiasedSaturator
     double bias = 0.0;
     double tanhBias = 0.0;
     double normaliser = 1.0;
+    // The same four values in both lanes, for the stereo form.
+    Double2 driveGainPair { 1.0 }, biasPair, tanhBiasPair, normaliserPair { 1.0 };
 
     void configure (float drivePercent, double maxDriveDb, double newBias) noexcept
     {
@@ -24,6 +26,10 @@ struct BiasedSaturator
         tanhBias = std::tanh (bias);
         const double coshBias = std::cosh (bias);
         normaliser = coshBias * coshBias / std::max (double (driveGain), 0.001);
+        driveGainPair = Double2 (static_cast<double> (driveGain));
+        biasPair = Double2 (bias);
+        tanhBiasPair = Double2 (tanhBias);
+        normaliserPair = Double2 (normaliser);
     }
 
     float process (double x) const noexcept
@@ -34,9 +40,9 @@ struct BiasedSaturator
     /** Both channels; each lane is what process gives for its channel to within float rounding. */
     Double2 process (Double2 x) const noexcept
     {
-        const Double2 driven = static_cast<double> (driveGain) * x + Double2 (bias);
+        const Double2 driven = driveGainPair * x + biasPair;
         const Double2 shaped = pairTanh (driven);
-        return ((shaped - Double2 (tanhBias)) * Double2 (normaliser)).roundedToFloat();
+        return ((shaped - tanhBiasPair) * normaliserPair).roundedToFloat();
     }
 };
 } // namespace velt

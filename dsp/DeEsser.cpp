@@ -61,7 +61,7 @@ void DeEsser::setParameters (const DeEsserParameters& parameters) noexcept
 
     quietEnvelope = quietEnvelopeFor (settings.thresholdDb);
     const double splitHz = std::max (settings.freqHz / 2.0, lowestSplitHz);
-    splitCoefficient = onePoleCoefficient (1.0 / (twoPi * splitHz), sampleRate);
+    splitCoefficient = Double2 (onePoleCoefficient (1.0 / (twoPi * splitHz), sampleRate));
 }
 
 void DeEsser::process (float& left, float& right, float amount) noexcept
@@ -69,7 +69,7 @@ void DeEsser::process (float& left, float& right, float amount) noexcept
     const Double2 x (left, right);
     const Double2 lows = splitLow (x);
 
-    const Double2 detected = band.process (bandPass, x);
+    const Double2 detected = bandPassPair.process (band, x);
     followEnvelope (static_cast<float> (std::max (std::abs (detected.left()), std::abs (detected.right()))));
     followReduction();
 
@@ -90,6 +90,7 @@ void DeEsser::clearState() noexcept
 void DeEsser::designBandPass() noexcept
 {
     bandPass = cookbook::bandPass (settings.freqHz, bandPassQ, sampleRate);
+    bandPassPair = PairBiquad (bandPass);
     designedFrequency = settings.freqHz;
     bandPassDesigned = true;
 }

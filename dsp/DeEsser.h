@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/Biquad.h"
+#include "dsp/PairBiquad.h"
 #include "dsp/EngineParameters.h"
 
 #include <array>
@@ -39,8 +39,10 @@ private:
 
     DeEsserParameters settings;
     double sampleRate = 48000.0;
-    double splitCoefficient = 1.0;
+    // The split coefficient and the band pass in both lanes, as the stereo sample needs them.
+    Double2 splitCoefficient { 1.0 };
     BiquadCoefficients bandPass;
+    PairBiquad bandPassPair;
     bool bandPassDesigned = false;
     double designedFrequency = 0.0;
     std::array<Double2, splitStages> low;

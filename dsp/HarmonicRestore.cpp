@@ -35,9 +35,23 @@ void HarmonicRestore::setParameters (bool isSwitchedOn, float amountPercent) noe
     amount = amountPercent;
 }
 
+float HarmonicRestore::mixTarget() const noexcept
+{
+    return on && amount > minimumAmountPercent ? std::min (100.0f, amount) * mixPerPercent : 0.0f;
+}
+
+void HarmonicRestore::process (float* left, float* right, int n) noexcept
+{
+    // The glide from 0 towards 0 stays at exactly 0, below the silent mix.
+    if (mix == 0.0f && mixTarget() == 0.0f)
+        return;
+    for (int i = 0; i < n; ++i)
+        process (left[i], right[i]);
+}
+
 void HarmonicRestore::process (float& left, float& right) noexcept
 {
-    const float target = on && amount > minimumAmountPercent ? std::min (100.0f, amount) * mixPerPercent : 0.0f;
+    const float target = mixTarget();
     mix += mixCoefficient * (target - mix);
     if (mix < silentMix)
         return;

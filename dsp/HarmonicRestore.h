@@ -20,6 +20,10 @@ public:
         falls below audibility. */
     void process (float& left, float& right) noexcept;
 
+    /** n samples in a row: the same as process on each in turn. While the stage is off (or at
+        its minimum) and the mix has already fallen to exactly 0, nothing changes and nothing runs. */
+    void process (float* left, float* right, int n) noexcept;
+
     /** Clears the filter states and drops the mix to 0, so a restart fades in. */
     void clearState() noexcept;
 
@@ -27,6 +31,7 @@ public:
 
 private:
     float generateHarmonics (double mono) noexcept;
+    float mixTarget() const noexcept;
 
     bool on = false;
     float amount = 35.0f;

@@ -1,5 +1,7 @@
 #include "dsp/LevelFollowers.h"
 
+#include "dsp/Double2.h"
+
 #include <cmath>
 
 namespace velt
@@ -49,6 +51,16 @@ void LevelFollowers::pushOutput (float left, float right) noexcept
     push (outputLeft, left, right);
 }
 
+void LevelFollowers::pushInput (const float* left, const float* right, int n) noexcept
+{
+    pushBlock (inputLeft, left, right, n);
+}
+
+void LevelFollowers::pushOutput (const float* left, const float* right, int n) noexcept
+{
+    pushBlock (outputLeft, left, right, n);
+}
+
 void LevelFollowers::clear() noexcept
 {
     for (auto& peak : peaks)
@@ -79,6 +91,71 @@ void LevelFollowers::pushSample (int follower, float x) noexcept
     auto& meanSquare = meanSquares[static_cast<size_t> (follower)];
     const double square = static_cast<double> (x) * x;
     meanSquare.value += meanSquare.coefficient * (square - meanSquare.value);
+}
+
+namespace
+{
+    /** One channel's followers held in registers over a block; each step is pushSample's. */
+    struct ChannelFollowers
+    {
+        float peak, fall;
+        double meanSquare;
+        float coefficient;
+
+        void step (float x) noexcept
+        {
+            const float magnitude = std::abs (x);
+            peak = magnitude > peak ? magnitude : peak * fall;
+            if (peak < 1e-20f)
+                peak = 0.0f;
+            const double square = static_cast<double> (x) * x;
+            meanSquare += coefficient * (square - meanSquare);
+        }
+    };
+}
+
+void LevelFollowers::pushBlock (int leftFollower, const float* left, const float* right, int n) noexcept
+{
+    const auto l = static_cast<size_t> (leftFollower), r = l + 1;
+#if VELT_DOUBLE2_SSE2
+    // Both channels side by side: the peaks in the low two float lanes, the mean squares in a
+    // Double2; each lane does what ChannelFollowers::step does.
+    const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 tiny = _mm_set1_ps (1e-20f);
+    const __m128 fall = _mm_setr_ps (peaks[l].fall, peaks[r].fall, 1.0f, 1.0f);
+    __m128 peak = _mm_setr_ps (peaks[l].level, peaks[r].level, 0.0f, 0.0f);
+    const Double2 coefficient (static_cast<double> (meanSquares[l].coefficient), static_cast<double> (meanSquares[r].coefficient));
+    Double2 meanSquare (meanSquares[l].value, meanSquares[r].value);
+    for (int i = 0; i < n; ++i)
+    {
+        const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+        const __m128 magnitude = _mm_and_ps (x, absMask);
+        const __m128 rising = _mm_cmpgt_ps (magnitude, peak);
+        peak = _mm_or_ps (_mm_and_ps (rising, magnitude), _mm_andnot_ps (rising, _mm_mul_ps (peak, fall)));
+        peak = _mm_andnot_ps (_mm_cmplt_ps (peak, tiny), peak);
+
+        const Double2 wide (_mm_cvtps_pd (x));
+        meanSquare += coefficient * (wide * wide - meanSquare);
+    }
+    alignas (16) float levels[4];
+    _mm_store_ps (levels, peak);
+    peaks[l].level = levels[0];
+    peaks[r].level = levels[1];
+    meanSquares[l].value = meanSquare.left();
+    meanSquares[r].value = meanSquare.right();
+#else
+    ChannelFollowers a { peaks[l].level, peaks[l].fall, meanSquares[l].value, meanSquares[l].coefficient };
+    ChannelFollowers b { peaks[r].level, peaks[r].fall, meanSquares[r].value, meanSquares[r].coefficient };
+    for (int i = 0; i < n; ++i)
+    {
+        a.step (left[i]);
+        b.step (right[i]);
+    }
+    peaks[l].level = a.peak;
+    peaks[r].level = b.peak;
+    meanSquares[l].value = a.meanSquare;
+    meanSquares[r].value = b.meanSquare;
+#endif
 }
 
 std::array<float, 2> LevelFollowers::peakDb (int leftFollower) const noexcept

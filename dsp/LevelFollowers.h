@@ -14,6 +14,10 @@ public:
     void pushInput (float left, float right) noexcept;
     void pushOutput (float left, float right) noexcept;
 
+    /** n samples in a row: the same as pushing them one by one. */
+    void pushInput (const float* left, const float* right, int n) noexcept;
+    void pushOutput (const float* left, const float* right, int n) noexcept;
+
     void clear() noexcept;
 
     /** dBFS, left then right; -140 when the peak is at or below 1e-7. */
@@ -41,6 +45,7 @@ private:
 
     void push (int leftFollower, float left, float right) noexcept;
     void pushSample (int follower, float x) noexcept;
+    void pushBlock (int leftFollower, const float* left, const float* right, int n) noexcept;
     std::array<float, 2> peakDb (int leftFollower) const noexcept;
     std::array<float, 2> rmsDb (int leftFollower) const noexcept;
 

@@ -65,6 +65,46 @@ void LoudnessMeter::push (float left, float right) noexcept
         closeSubBlock();
 }
 
+void LoudnessMeter::push (const float* left, const float* right, int n) noexcept
+{
+    if (channels >= 2)
+        pushBlock<2> (left, right, n);
+    else if (channels == 1)
+        pushBlock<1> (left, right, n);
+    else
+        pushBlock<0> (left, right, n);
+}
+
+/** The filters' states and the running sum held in registers over the block; each step is push's. */
+template <int measuredChannels>
+void LoudnessMeter::pushBlock (const float* left, const float* right, int n) noexcept
+{
+    const PairBiquad s (shelf), h (highPass);
+    StereoBiquadState shelfLocal = shelfState, highPassLocal = highPassState;
+    double sum = accumulator;
+    int32_t count = sampleCount;
+    for (int i = 0; i < n; ++i)
+    {
+        const Double2 y = h.process (highPassLocal, s.process (shelfLocal, Double2 (left[i], right[i])));
+        if constexpr (measuredChannels >= 1)
+            sum += y.left() * y.left();
+        if constexpr (measuredChannels >= 2)
+            sum += y.right() * y.right();
+
+        if (++count >= blockLength)
+        {
+            accumulator = sum;
+            closeSubBlock();
+            sum = 0.0;
+            count = 0;
+        }
+    }
+    shelfState = shelfLocal;
+    highPassState = highPassLocal;
+    accumulator = sum;
+    sampleCount = count;
+}
+
 void LoudnessMeter::clear() noexcept
 {
     shelfState.clear();

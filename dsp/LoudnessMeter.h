@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/Biquad.h"
+#include "dsp/PairBiquad.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +28,9 @@ public:
 
     void push (float left, float right) noexcept;
 
+    /** n samples in a row: the same as pushing them one by one. */
+    void push (const float* left, const float* right, int n) noexcept;
+
     void clear() noexcept;
 
     /** LUFS over the sub-blocks filled so far (at most four); -120 before the first one or
@@ -39,6 +42,8 @@ private:
 
     Double2 weighted (float left, float right) noexcept;
     void closeSubBlock() noexcept;
+    template <int measuredChannels>
+    void pushBlock (const float* left, const float* right, int n) noexcept;
 
     BiquadCoefficients shelf, highPass;
     StereoBiquadState shelfState, highPassState;

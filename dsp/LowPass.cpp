@@ -34,9 +34,33 @@ void LowPass::setParameters (bool isSwitchedOn, float frequencyHz, int slopeDbPe
 void LowPass::process (float& left, float& right) noexcept
 {
     const Double2 x (left, right);
-    const Double2 y = slope < 12 ? processFirstOrder (x) : biquadState.process (biquad, x);
+    const Double2 y = slope < 12 ? processFirstOrder (x) : biquad.process (biquadState, x);
     left = y.leftFloat();
     right = y.rightFloat();
+}
+
+void LowPass::process (Double2* samples, int n) noexcept
+{
+    if (slope < 12)
+    {
+        const Double2 b (onePoleB), a (onePoleA);
+        Double2 input = previousInput, output = previousOutput;
+        for (int i = 0; i < n; ++i)
+        {
+            const Double2 x = samples[i];
+            output = b * (x + input) - a * output;
+            input = x;
+            samples[i] = output.roundedToFloat();
+        }
+        previousInput = input;
+        previousOutput = output;
+        return;
+    }
+
+    StereoBiquadState state = biquadState;
+    for (int i = 0; i < n; ++i)
+        samples[i] = biquad.process (state, samples[i]).roundedToFloat();
+    biquadState = state;
 }
 
 void LowPass::clearState() noexcept
@@ -52,7 +76,7 @@ void LowPass::design() noexcept
     const double k = std::tan (pi * corner / sampleRate);
     onePoleB = k / (k + 1.0);
     onePoleA = (k - 1.0) / (k + 1.0);
-    biquad = cookbook::lowPass (corner, butterworthQ, sampleRate);
+    biquad = PairBiquad (cookbook::lowPass (corner, butterworthQ, sampleRate));
 }
 
 Double2 LowPass::processFirstOrder (Double2 x) noexcept

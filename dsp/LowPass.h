@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/Biquad.h"
+#include "dsp/PairBiquad.h"
 
 namespace velt
 {
@@ -17,6 +17,10 @@ public:
 
     void process (float& left, float& right) noexcept;
 
+    /** n pairs in place, each lane a float sample held as a double; the same as process on
+        each pair in turn, with the states held in registers over the run. */
+    void process (Double2* samples, int n) noexcept;
+
     void clearState() noexcept;
 
     bool isOn() const noexcept { return on; }
@@ -32,7 +36,7 @@ private:
     // (1 + z^-1) / (1 + z^-1): passes the signal unchanged until the first design.
     double onePoleB = 1.0, onePoleA = 1.0;
     Double2 previousInput, previousOutput;
-    BiquadCoefficients biquad;
+    PairBiquad biquad;
     StereoBiquadState biquadState;
 };
 } // namespace velt

@@ -1,47 +1,99 @@
 #include "dsp/PurityMeter.h"
 
+#include "dsp/Float4.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace velt
 {
 namespace
 {
     constexpr int fftSize = 8192;
+    constexpr int halfSize = fftSize / 2;
     constexpr int hopSize = 4096;
     constexpr float fallbackF0 = 344.53125f;
     constexpr double lowestHz = 2000.0;
     constexpr double highestHz = 20000.0;
     constexpr float smoothing = 0.25f;
     constexpr double twoPi = 6.283185307179586476925286766559;
+
+    /** The four lanes in the opposite order. */
+    Float4 reversed (Float4 x) noexcept
+    {
+#if VELT_FLOAT4_SSE
+        return Float4 (_mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3)));
+#else
+        return { { x.x[3], x.x[2], x.x[1], x.x[0] } };
+#endif
+    }
+
+    Float4 everyLane (float x) noexcept
+    {
+#if VELT_FLOAT4_SSE
+        return Float4 (_mm_set1_ps (x));
+#else
+        return { { x, x, x, x } };
+#endif
+    }
 }
 
 void PurityMeter::prepare (double rate)
 {
     sampleRate = rate;
-    fft.prepare (fftSize);
+    halfFft.prepare (halfSize);
 
     window.resize (fftSize);
     for (int n = 0; n < fftSize; ++n)
         window[static_cast<size_t> (n)] = static_cast<float> (0.5 - 0.5 * std::cos (twoPi * n / (fftSize - 1)));
 
+    const double binHz = sampleRate / fftSize;
+    // Above bin 0 at every rate the engine runs at, which the split of the transform relies on.
+    lowestBin = static_cast<int32_t> (std::ceil (lowestHz / binHz));
+    highestBin = std::min (static_cast<int32_t> (std::floor (std::min (0.45 * sampleRate, highestHz) / binHz)), halfSize - 1);
+
+    splitCos.resize (halfSize);
+    splitSin.resize (halfSize);
+    for (int k = 0; k < halfSize; ++k)
+    {
+        splitCos[static_cast<size_t> (k)] = static_cast<float> (std::cos (twoPi * k / fftSize));
+        splitSin[static_cast<size_t> (k)] = static_cast<float> (std::sin (twoPi * k / fftSize));
+    }
+
     ring.assign (fftSize, 0.0f);
-    re.assign (fftSize, 0.0f);
-    im.assign (fftSize, 0.0f);
+    packedRe.assign (halfSize, 0.0f);
+    packedIm.assign (halfSize, 0.0f);
+    spectrumRe.assign (halfSize, 0.0f);
+    spectrumIm.assign (halfSize, 0.0f);
     clear();
 }
 
 void PurityMeter::push (float removed, double gridF0) noexcept
 {
+    push (&removed, 1, gridF0);
+}
+
+void PurityMeter::push (const float* removed, int n, double gridF0) noexcept
+{
+    if (n <= 0)
+        return;
     f0 = gridF0 > 20.0 ? static_cast<float> (gridF0) : fallbackF0;
 
-    ring[static_cast<size_t> (writePos)] = removed;
-    writePos = (writePos + 1) % fftSize;
-
-    if (++hopCounter >= hopSize)
+    while (n > 0)
     {
-        hopCounter = 0;
-        analyse();
+        // Up to the ring's end or the next analysis, whichever comes first.
+        const int run = std::min ({ n, fftSize - writePos, hopSize - hopCounter });
+        std::memcpy (ring.data() + writePos, removed, static_cast<size_t> (run) * sizeof (float));
+        removed += run;
+        n -= run;
+        writePos = (writePos + run) % fftSize;
+        hopCounter += run;
+        if (hopCounter >= hopSize)
+        {
+            hopCounter = 0;
+            analyse();
+        }
     }
 }
 
@@ -53,19 +105,78 @@ void PurityMeter::clear() noexcept
     purity = 0.0f;
 }
 
+/** The spectrum of the windowed ring, oldest sample first, from a transform of half the length:
+    the even samples as the real and the odd samples as the imaginary parts, split afterwards
+    into the real sequence's bins (only those the analysis reads). */
+void PurityMeter::transformWindowed() noexcept
+{
+    // The ring's oldest sample sits at writePos; the linear position i reads the ring at
+    // writePos + i before the wrap and at i - (fftSize - writePos) after it.
+    const int beforeWrap = fftSize - writePos;
+    const auto pack = [this] (int firstPair, int endPair, int offset) noexcept {
+        for (int m = firstPair; m < endPair; ++m)
+        {
+            const auto i = static_cast<size_t> (2 * m);
+            const auto r = static_cast<size_t> (2 * m + offset);
+            packedRe[static_cast<size_t> (m)] = ring[r] * window[i];
+            packedIm[static_cast<size_t> (m)] = ring[r + 1] * window[i + 1];
+        }
+    };
+    if (beforeWrap % 2 == 0)
+    {
+        // Analyses fall every hop from the start, so the wrap always lies between two pairs.
+        pack (0, beforeWrap / 2, writePos);
+        pack (beforeWrap / 2, halfSize, -beforeWrap);
+    }
+    else
+    {
+        for (int m = 0; m < halfSize; ++m)
+        {
+            const auto i = static_cast<size_t> (2 * m);
+            packedRe[static_cast<size_t> (m)] = ring[static_cast<size_t> ((writePos + 2 * m) % fftSize)] * window[i];
+            packedIm[static_cast<size_t> (m)] = ring[static_cast<size_t> ((writePos + 2 * m + 1) % fftSize)] * window[i + 1];
+        }
+    }
+    halfFft.forward (packedRe.data(), packedIm.data());
+
+    // Bin k of the even samples' transform is (Z[k] + conj Z[M - k]) / 2 and of the odd
+    // samples' (Z[k] - conj Z[M - k]) / 2j, with M the half length; the lowest bin is above 0.
+    const float* zRe = packedRe.data();
+    const float* zIm = packedIm.data();
+    const float* c = splitCos.data();
+    const float* s = splitSin.data();
+    float* xRe = spectrumRe.data();
+    float* xIm = spectrumIm.data();
+    int k = lowestBin;
+    // Four bins at a time: the mirrored bins M - k - 3 .. M - k are loaded and turned around.
+    const Float4 half = everyLane (0.5f);
+    for (; k + 3 <= highestBin; k += 4)
+    {
+        const Float4 ar = Float4::load (zRe + k), ai = Float4::load (zIm + k);
+        const Float4 br = reversed (Float4::load (zRe + halfSize - k - 3));
+        const Float4 bi = reversed (Float4::load (zIm + halfSize - k - 3));
+        const Float4 evenRe = half * (ar + br), evenIm = half * (ai - bi);
+        const Float4 oddRe = half * (ai + bi), oddIm = half * (br - ar);
+        const Float4 ck = Float4::load (c + k), sk = Float4::load (s + k);
+        (evenRe + (ck * oddRe + sk * oddIm)).store (xRe + k);
+        (evenIm + (ck * oddIm - sk * oddRe)).store (xIm + k);
+    }
+    for (; k <= highestBin; ++k)
+    {
+        const float ar = zRe[k], ai = zIm[k], br = zRe[halfSize - k], bi = zIm[halfSize - k];
+        const float evenRe = 0.5f * (ar + br), evenIm = 0.5f * (ai - bi);
+        const float oddRe = 0.5f * (ai + bi), oddIm = 0.5f * (br - ar);
+        xRe[k] = evenRe + (c[k] * oddRe + s[k] * oddIm);
+        xIm[k] = evenIm + (c[k] * oddIm - s[k] * oddRe);
+    }
+}
+
 void PurityMeter::analyse() noexcept
 {
-    for (int n = 0; n < fftSize; ++n)
-    {
-        const auto i = static_cast<size_t> (n);
-        re[i] = ring[static_cast<size_t> ((writePos + n) % fftSize)] * window[i];
-        im[i] = 0.0f;
-    }
-    fft.forward (re.data(), im.data());
+    transformWindowed();
 
     const double binHz = sampleRate / fftSize;
-    const auto lo = static_cast<int> (std::ceil (lowestHz / binHz));
-    const int hi = std::min (static_cast<int> (std::floor (std::min (0.45 * sampleRate, highestHz) / binHz)), fftSize / 2 - 1);
+    const int lo = lowestBin, hi = highestBin;
 
     double removedEnergy = 0.0;
     for (int k = lo; k <= hi; ++k)
@@ -104,8 +215,8 @@ double PurityMeter::harmonicEnergy (int lo, int hi, double binHz) const noexcept
 
 double PurityMeter::binEnergy (int bin) const noexcept
 {
-    const double real = re[static_cast<size_t> (bin)];
-    const double imaginary = im[static_cast<size_t> (bin)];
+    const double real = spectrumRe[static_cast<size_t> (bin)];
+    const double imaginary = spectrumIm[static_cast<size_t> (bin)];
     return real * real + imaginary * imaginary;
 }
 } // namespace velt

@@ -18,21 +18,31 @@ public:
     /** One removed-signal sample; gridF0 is the grid's current fundamental in Hz. */
     void push (float removed, double gridF0) noexcept;
 
+    /** n removed-signal samples in a row, all with the same grid fundamental: the same as
+        pushing them one by one. */
+    void push (const float* removed, int n, double gridF0) noexcept;
+
     void clear() noexcept;
 
     float getPurity() const noexcept { return purity; }
 
 private:
     void analyse() noexcept;
+    void transformWindowed() noexcept;
     double harmonicEnergy (int lo, int hi, double binHz) const noexcept;
     double binEnergy (int bin) const noexcept;
 
-    Radix2Fft fft;
-    std::vector<float> window, ring, re, im;
+    Radix2Fft halfFft;
+    // The analysis window; the removed signal's ring; the even and odd windowed samples as
+    // one half-length complex sequence; the spectrum's bins below Nyquist.
+    std::vector<float> window, ring, packedRe, packedIm, spectrumRe, spectrumIm;
+    // e^(-j 2 pi k / N) for the bins below Nyquist, which split the half-length transform.
+    std::vector<float> splitCos, splitSin;
     double sampleRate = 48000.0;
     float f0 = 344.53125f;
     int32_t writePos = 0;
     int32_t hopCounter = 0;
+    int32_t lowestBin = 0, highestBin = 0;
     float purity = 0.0f;
 };
 } // namespace velt

@@ -36,6 +36,12 @@ namespace
     // without taking the logarithm.
     constexpr float quietHighBand = 0.0316f;
 
+    /** The larger magnitude of the two lanes, as the high-band detector reads it. */
+    float largestMagnitude (Double2 x) noexcept
+    {
+        return static_cast<float> (std::max (std::abs (x.left()), std::abs (x.right())));
+    }
+
     /** 0 for a high-band envelope at or below -30 dBFS, 1 at or above -10 dBFS. */
     double highBandLoudness (float envelope) noexcept
     {
@@ -49,11 +55,11 @@ namespace
 void TapeStage::prepare (double newSampleRate) noexcept
 {
     sampleRate = engineSampleRate (newSampleRate);
-    splitCoefficient = onePoleCoefficient (1.0 / (twoPi * splitHz), sampleRate);
+    splitCoefficient = Double2 (onePoleCoefficient (1.0 / (twoPi * splitHz), sampleRate));
     hfAttack = onePoleCoefficientFloat (0.005, sampleRate);
     hfRelease = onePoleCoefficientFloat (0.120, sampleRate);
     hfGainCoefficient = onePoleCoefficientFloat (0.015, sampleRate);
-    highPass = cookbook::highPass (highPassHz, butterworthQ, sampleRate);
+    highPass = PairBiquad (cookbook::highPass (highPassHz, butterworthQ, sampleRate));
     setParameters (settings);
     clearState();
 }
@@ -63,17 +69,60 @@ void TapeStage::setParameters (const TapeParameters& parameters) noexcept
     settings = parameters;
     const auto& speed = kTapeSpeeds[settings.speed30 ? 1 : 0];
     saturator.configure (settings.drivePercent, speed.maxDriveDb, bias);
-    headBump = cookbook::lowShelf (speed.headBumpHz, speed.headBumpDb, shelfSlope, sampleRate);
-    highShelf = cookbook::highShelf (speed.highShelfHz, speed.highShelfDb, shelfSlope, sampleRate);
+    headBump = PairBiquad (cookbook::lowShelf (speed.headBumpHz, speed.headBumpDb, shelfSlope, sampleRate));
+    highShelf = PairBiquad (cookbook::highShelf (speed.highShelfHz, speed.highShelfDb, shelfSlope, sampleRate));
+}
+
+inline void TapeStage::followHighBand (float detected, float& envelope, float& gain) const noexcept
+{
+    const float coefficient = detected > envelope ? hfAttack : hfRelease;
+    envelope = flushTiny (envelope + coefficient * (detected - envelope));
+
+    // A quiet high band reads a loudness of 0 and so a target of 1: the common case stays in
+    // the sample loop, and only a loud one calls out.
+    const float target = envelope < quietHighBand ? 1.0f : loudTarget (envelope);
+    gain += hfGainCoefficient * (target - gain);
+}
+
+float TapeStage::loudTarget (float envelope) const noexcept
+{
+    const double loudness = highBandLoudness (envelope);
+    const double reductionDb = maxHighBandReductionDb * (settings.drivePercent * 0.01) * loudness;
+    return loudness > 0.0 ? static_cast<float> (std::pow (10.0, -reductionDb / 20.0)) : 1.0f;
 }
 
 void TapeStage::process (float& left, float& right) noexcept
 {
     const Bands bands = saturateAndSplit (Double2 (left, right));
-    followHighBand (static_cast<float> (std::max (std::abs (bands.high.left()), std::abs (bands.high.right()))));
+    followHighBand (largestMagnitude (bands.high), hfEnvelope, hfGain);
     const Double2 out = recombine (bands);
     left = out.leftFloat();
     right = out.rightFloat();
+}
+
+void TapeStage::process (Double2* samples, int n) noexcept
+{
+    StereoBiquadState bump = headBumpState, shelf = highShelfState, dc = highPassState;
+    Double2 low1 = split1, low2 = split2;
+    float envelope = hfEnvelope, gain = hfGain;
+    for (int i = 0; i < n; ++i)
+    {
+        const Double2 bumped = headBump.process (bump, samples[i]).roundedToFloat();
+        const Double2 saturated = saturator.process (bumped);
+        low1 += splitCoefficient * (saturated - low1);
+        low2 += splitCoefficient * (low1 - low2);
+        const Double2 high = saturated - low2;
+        followHighBand (largestMagnitude (high), envelope, gain);
+        const Double2 recombined = low2 + static_cast<double> (gain) * high;
+        samples[i] = highPass.process (dc, highShelf.process (shelf, recombined)).roundedToFloat();
+    }
+    headBumpState = bump;
+    highShelfState = shelf;
+    highPassState = dc;
+    split1 = low1;
+    split2 = low2;
+    hfEnvelope = envelope;
+    hfGain = gain;
 }
 
 void TapeStage::clearState() noexcept
@@ -88,27 +137,16 @@ void TapeStage::clearState() noexcept
 
 TapeStage::Bands TapeStage::saturateAndSplit (Double2 x) noexcept
 {
-    const Double2 bumped = headBumpState.process (headBump, x).roundedToFloat();
+    const Double2 bumped = headBump.process (headBumpState, x).roundedToFloat();
     const Double2 saturated = saturator.process (bumped);
     split1 += splitCoefficient * (saturated - split1);
     split2 += splitCoefficient * (split1 - split2);
     return { split2, saturated - split2 };
 }
 
-void TapeStage::followHighBand (float detected) noexcept
-{
-    const float coefficient = detected > hfEnvelope ? hfAttack : hfRelease;
-    hfEnvelope = flushTiny (hfEnvelope + coefficient * (detected - hfEnvelope));
-
-    const double loudness = highBandLoudness (hfEnvelope);
-    const double reductionDb = maxHighBandReductionDb * (settings.drivePercent * 0.01) * loudness;
-    const float target = loudness > 0.0 ? static_cast<float> (std::pow (10.0, -reductionDb / 20.0)) : 1.0f;
-    hfGain += hfGainCoefficient * (target - hfGain);
-}
-
 Double2 TapeStage::recombine (Bands bands) noexcept
 {
     const Double2 recombined = bands.low + static_cast<double> (hfGain) * bands.high;
-    return highPassState.process (highPass, highShelfState.process (highShelf, recombined));
+    return highPass.process (highPassState, highShelf.process (highShelfState, recombined));
 }
 } // namespace velt

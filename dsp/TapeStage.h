@@ -3,6 +3,7 @@
 #include "dsp/BiasedSaturator.h"
 #include "dsp/Biquad.h"
 #include "dsp/EngineParameters.h"
+#include "dsp/PairBiquad.h"
 
 namespace velt
 {
@@ -19,6 +20,10 @@ public:
 
     void process (float& left, float& right) noexcept;
 
+    /** n pairs in place, each lane a float sample held as a double; the same as process on
+        each pair in turn, with the states held in registers over the run. */
+    void process (Double2* samples, int n) noexcept;
+
     /** Clears the filters and the band split, empties the envelope and restores unity high-band gain. */
     void clearState() noexcept;
 
@@ -31,14 +36,15 @@ private:
     };
 
     Bands saturateAndSplit (Double2 x) noexcept;
-    void followHighBand (float detected) noexcept;
+    void followHighBand (float detected, float& envelope, float& gain) const noexcept;
+    float loudTarget (float envelope) const noexcept;
     Double2 recombine (Bands bands) noexcept;
 
     TapeParameters settings;
     double sampleRate = 48000.0;
     BiasedSaturator saturator;
-    BiquadCoefficients headBump, highShelf, highPass;
-    double splitCoefficient = 1.0;
+    PairBiquad headBump, highShelf, highPass;
+    Double2 splitCoefficient { 1.0 };
     StereoBiquadState headBumpState, highShelfState, highPassState;
     Double2 split1, split2;
     float hfEnvelope = 0.0f;

@@ -36,7 +36,7 @@ namespace
 void TransformerStage::prepare (double newSampleRate) noexcept
 {
     sampleRate = engineSampleRate (newSampleRate);
-    highPass = cookbook::highPass (highPassHz, butterworthQ, sampleRate);
+    highPass = PairBiquad (cookbook::highPass (highPassHz, butterworthQ, sampleRate));
     setParameters (settings);
     clearState();
 }
@@ -46,17 +46,31 @@ void TransformerStage::setParameters (const TransformerParameters& parameters) n
     settings = parameters;
     const auto& model = modelFor (settings.type);
     saturator.configure (settings.drivePercent, model.maxDriveDb, model.bias);
-    lowShelf = cookbook::lowShelf (model.lowShelfHz, model.lowShelfDb, shelfSlope, sampleRate);
-    highShelf = cookbook::highShelf (model.highShelfHz, model.highShelfDb, shelfSlope, sampleRate);
+    lowShelf = PairBiquad (cookbook::lowShelf (model.lowShelfHz, model.lowShelfDb, shelfSlope, sampleRate));
+    highShelf = PairBiquad (cookbook::highShelf (model.highShelfHz, model.highShelfDb, shelfSlope, sampleRate));
 }
 
 void TransformerStage::process (float& left, float& right) noexcept
 {
     const Double2 saturated = saturator.process (Double2 (left, right));
-    const Double2 shaped = highShelfState.process (highShelf, lowShelfState.process (lowShelf, saturated));
-    const Double2 out = highPassState.process (highPass, shaped);
+    const Double2 shaped = highShelf.process (highShelfState, lowShelf.process (lowShelfState, saturated));
+    const Double2 out = highPass.process (highPassState, shaped);
     left = out.leftFloat();
     right = out.rightFloat();
+}
+
+void TransformerStage::process (Double2* samples, int n) noexcept
+{
+    StereoBiquadState low = lowShelfState, high = highShelfState, dc = highPassState;
+    for (int i = 0; i < n; ++i)
+    {
+        const Double2 saturated = saturator.process (samples[i]);
+        const Double2 shaped = highShelf.process (high, lowShelf.process (low, saturated));
+        samples[i] = highPass.process (dc, shaped).roundedToFloat();
+    }
+    lowShelfState = low;
+    highShelfState = high;
+    highPassState = dc;
 }
 
 void TransformerStage::clearState() noexcept

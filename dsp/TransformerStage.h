@@ -3,6 +3,7 @@
 #include "dsp/BiasedSaturator.h"
 #include "dsp/Biquad.h"
 #include "dsp/EngineParameters.h"
+#include "dsp/PairBiquad.h"
 
 
 namespace velt
@@ -20,6 +21,10 @@ public:
 
     void process (float& left, float& right) noexcept;
 
+    /** n pairs in place, each lane a float sample held as a double; the same as process on
+        each pair in turn, with the states held in registers over the run. */
+    void process (Double2* samples, int n) noexcept;
+
     void clearState() noexcept;
 
     float getDriveGain() const noexcept { return saturator.driveGain; }
@@ -30,7 +35,7 @@ private:
     TransformerParameters settings;
     double sampleRate = 48000.0;
     BiasedSaturator saturator;
-    BiquadCoefficients lowShelf, highShelf, highPass;
+    PairBiquad lowShelf, highShelf, highPass;
     StereoBiquadState lowShelfState, highShelfState, highPassState;
 };
 } // namespace velt

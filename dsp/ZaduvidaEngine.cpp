@@ -255,49 +255,74 @@ void ZaduvidaEngine::restoreRunStart (float* left, float* right, int n) noexcept
     capScale = capScaleAtRunStart;
 }
 
-namespace
-{
-    /** Runs a stage over a chunk on its own, so that its samples overlap in the pipeline
-        instead of waiting for the whole chain. */
-    template <typename Stage>
-    void runStage (Stage& stage, float* left, float* right, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            stage.process (left[i], right[i]);
-    }
-}
-
 void ZaduvidaEngine::runColourStages (int n) noexcept
 {
+    // Each stage runs over the chunk on its own, so that its samples overlap in the pipeline
+    // instead of waiting for the whole chain. The pair of each sample sits side by side, as the
+    // stages compute them; every stage still rounds its output to float, as the samples it
+    // passes on are floats.
+    std::array<Double2, kChunk> pairs;
+    const auto count = static_cast<size_t> (n);
+    for (size_t k = 0; k < count; ++k)
+        pairs[k] = Double2 (wetL[k], wetR[k]);
     if (params.lpfOn)
-        runStage (lowPass, wetL.data(), wetR.data(), n);
+        lowPass.process (pairs.data(), n);
     if (params.transformer.on)
-        runStage (transformerStage, wetL.data(), wetR.data(), n);
+        transformerStage.process (pairs.data(), n);
     if (params.tape.on)
-        runStage (tapeStage, wetL.data(), wetR.data(), n);
+        tapeStage.process (pairs.data(), n);
     if (params.eqOn)
-        runStage (baxandall, wetL.data(), wetR.data(), n);
+        baxandall.process (pairs.data(), n);
+    for (size_t k = 0; k < count; ++k)
+    {
+        wetL[k] = pairs[k].leftFloat();
+        wetR[k] = pairs[k].rightFloat();
+    }
 }
 
-void ZaduvidaEngine::finishSample (int i, float& left, float& right) noexcept
+void ZaduvidaEngine::finishChunk (float* left, float* right, int n) noexcept
 {
-    const auto k = static_cast<size_t> (i);
-    const float dL = dryL[k], dR = dryR[k];
-    float outL = dL, outR = dR;
-    if (! params.bypass)
+    const auto count = static_cast<size_t> (n);
+    if (params.bypass)
     {
-        float sL = wetL[k], sR = wetR[k];
-        purity.push (finiteOrSilence (((dL - sL) + (dR - sR)) / 2.0f), grid.getF0());
-        restore.process (sL, sR);
+        for (size_t k = 0; k < count; ++k)
+        {
+            left[k] = dryL[k] * outputGain;
+            right[k] = dryR[k] * outputGain;
+        }
+    }
+    else
+    {
+        // The grid's fundamental only changes with the settings, so one value serves the chunk.
+        std::array<float, kChunk> removed {};
+        for (size_t k = 0; k < count; ++k)
+            removed[k] = finiteOrSilence (((dryL[k] - wetL[k]) + (dryR[k] - wetR[k])) / 2.0f);
+        purity.push (removed.data(), n, grid.getF0());
 
-        outL = params.deltaListen ? dL - sL : sL;
-        outR = params.deltaListen ? dR - sR : sR;
+        restore.process (wetL.data(), wetR.data(), n);
+        if (params.deltaListen)
+            for (size_t k = 0; k < count; ++k)
+            {
+                left[k] = (dryL[k] - wetL[k]) * outputGain;
+                right[k] = (dryR[k] - wetR[k]) * outputGain;
+            }
+        else
+            for (size_t k = 0; k < count; ++k)
+            {
+                left[k] = wetL[k] * outputGain;
+                right[k] = wetR[k] * outputGain;
+            }
     }
 
-    left = outL * outputGain;
-    right = outR * outputGain;
-    levels.pushOutput (finiteOrSilence (left), finiteOrSilence (right));
-    outputLoudnessMeter.push (finiteOrSilence (left), finiteOrSilence (right));
+    // The meters hear the output as the processed path heard the input: a NaN or an infinity as silence.
+    std::array<float, kChunk> heardL {}, heardR {};
+    for (size_t k = 0; k < count; ++k)
+    {
+        heardL[k] = finiteOrSilence (left[k]);
+        heardR[k] = finiteOrSilence (right[k]);
+    }
+    levels.pushOutput (heardL.data(), heardR.data(), n);
+    outputLoudnessMeter.push (heardL.data(), heardR.data(), n);
 }
 
 void ZaduvidaEngine::processChunk (float* left, float* right, int n) noexcept
@@ -310,16 +335,13 @@ void ZaduvidaEngine::processChunk (float* left, float* right, int n) noexcept
         inL[k] = finiteOrSilence (left[i]);
         inR[k] = finiteOrSilence (right[i]);
     }
-    for (size_t k = 0; k < static_cast<size_t> (n); ++k)
-        levels.pushInput (inL[k], inR[k]);
-    for (size_t k = 0; k < static_cast<size_t> (n); ++k)
-        inputLoudnessMeter.push (inL[k], inR[k]);
+    levels.pushInput (inL.data(), inR.data(), n);
+    inputLoudnessMeter.push (inL.data(), inR.data(), n);
 
     runCapLoop (n);
     if (! params.bypass)
         runColourStages (n);
-    for (int i = 0; i < n; ++i)
-        finishSample (i, left[i], right[i]);
+    finishChunk (left, right, n);
 }
 
 void ZaduvidaEngine::writeDry (float left, float right) noexcept

@@ -63,7 +63,7 @@ struct Case
 
 struct Difference
 {
-    float samples = 0.0f, bandCuts = 0.0f, highCut = 0.0f, purity = 0.0f, loudness = 0.0f;
+    float samples = 0.0f, bandCuts = 0.0f, highCut = 0.0f, purity = 0.0f, loudness = 0.0f, levels = 0.0f;
 };
 
 template <typename Engine>
@@ -79,6 +79,17 @@ float largestBandDifference (const velt::MeterValues& a, const velt::MeterValues
     float largest = 0.0f;
     for (size_t k = 0; k < a.bandDb.size(); ++k)
         largest = std::max (largest, std::abs (a.bandDb[k] - b.bandDb[k]));
+    return largest;
+}
+
+/** The largest difference of the peak and mean-square readings, input and output, in dB. */
+float largestLevelDifference (const velt::MeterValues& a, const velt::MeterValues& b)
+{
+    float largest = 0.0f;
+    for (size_t c = 0; c < 2; ++c)
+        largest = std::max ({ largest, std::abs (a.inputPeakDb[c] - b.inputPeakDb[c]),
+                              std::abs (a.outputPeakDb[c] - b.outputPeakDb[c]), std::abs (a.inputRmsDb[c] - b.inputRmsDb[c]),
+                              std::abs (a.outputRmsDb[c] - b.outputRmsDb[c]) });
     return largest;
 }
 
@@ -108,7 +119,9 @@ Difference compare (const Case& c)
         d.bandCuts = std::max (d.bandCuts, largestBandDifference (ma, mb));
         d.highCut = std::max (d.highCut, std::abs (ma.gridHfDb - mb.gridHfDb));
         d.purity = std::max (d.purity, std::abs (ma.purityPercent - mb.purityPercent));
-        d.loudness = std::max (d.loudness, std::abs (ma.outputLoudness - mb.outputLoudness));
+        d.loudness = std::max ({ d.loudness, std::abs (ma.outputLoudness - mb.outputLoudness),
+                                 std::abs (ma.inputLoudness - mb.inputLoudness) });
+        d.levels = std::max (d.levels, largestLevelDifference (ma, mb));
     }
     return d;
 }
@@ -132,7 +145,9 @@ TEST (EngineEquivalence, OptimisedChainMatchesThePlainPerSampleChain)
         EXPECT_LT (d.highCut, cutToleranceDb);
         EXPECT_LT (d.purity, 0.01f);
         EXPECT_LT (d.loudness, 0.001f);
-        std::printf ("%s: samples %.3g, band cuts %.3g dB, purity %.3g %%, loudness %.3g LU\n", c.name.c_str(),
-                     double (d.samples), double (d.bandCuts), double (d.purity), double (d.loudness));
+        EXPECT_LT (d.levels, 0.001f);
+        std::printf ("%s: samples %.3g, band cuts %.3g dB, purity %.3g %%, loudness %.3g LU, levels %.3g dB\n",
+                     c.name.c_str(), double (d.samples), double (d.bandCuts), double (d.purity), double (d.loudness),
+                     double (d.levels));
     }
 }

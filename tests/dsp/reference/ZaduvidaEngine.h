@@ -1,14 +1,13 @@
 #pragma once
 
-// The harmonic restore and the level followers were never rewritten for speed, so the plain
-// chain uses the shipped ones; every other stage is kept here in its plain form.
+// Every stage is kept here in its plain form.
 #include "tests/dsp/reference/BaxandallEq.h"
 #include "tests/dsp/reference/DeClipper.h"
 #include "tests/dsp/reference/DeEsser.h"
 #include "dsp/EngineParameters.h"
 #include "tests/dsp/reference/GridDynamicEq.h"
-#include "dsp/HarmonicRestore.h"
-#include "dsp/LevelFollowers.h"
+#include "tests/dsp/reference/HarmonicRestore.h"
+#include "tests/dsp/reference/LevelFollowers.h"
 #include "tests/dsp/reference/LoudnessMeter.h"
 #include "tests/dsp/reference/LowPass.h"
 #include "dsp/MeterSnapshot.h"

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "tests/dsp/reference/Biquad.h"
+
+namespace velt::reference
+{
+/** Refills the top octave: the 5 to 8 kHz band of the mono sum is shaped by a polynomial whose
+    square and cube terms give its second and third harmonics, and only what lands above 12 kHz
+    is mixed into both channels. */
+class HarmonicRestore
+{
+public:
+    /** Designs the three fixed filters at the new rate, clears their states and the mix. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Sets the mix target only; the mix itself glides towards it sample by sample. */
+    void setParameters (bool on, float amountPercent) noexcept;
+
+    /** Runs every sample, on or off: the mix fades out towards 0 and the stage passes once it
+        falls below audibility. */
+    void process (float& left, float& right) noexcept;
+
+    /** Clears the filter states and drops the mix to 0, so a restart fades in. */
+    void clearState() noexcept;
+
+    float getMix() const noexcept { return mix; }
+
+private:
+    float generateHarmonics (double mono) noexcept;
+
+    bool on = false;
+    float amount = 35.0f;
+    BiquadCoefficients bandHighPass, bandLowPass, topHighPass;
+    BiquadState bandHighPassState, bandLowPassState, topHighPassState;
+    float mix = 0.0f;
+};
+} // namespace velt::reference
