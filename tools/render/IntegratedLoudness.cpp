@@ -44,12 +44,8 @@ IntegratedLoudness::IntegratedLoudness (double sampleRate)
 {
 }
 
-void IntegratedLoudness::push (float left, float right)
+void IntegratedLoudness::closeStep()
 {
-    accumulator += weightedSquare (0, left) + weightedSquare (1, right);
-    if (++sampleCount < stepLength)
-        return;
-
     stepEnergy.push_back (accumulator / stepLength);
     accumulator = 0.0;
     sampleCount = 0;
@@ -79,13 +75,6 @@ double IntegratedLoudness::getMaxMomentaryLoudness() const
 {
     const std::vector<double> blocks = blockEnergies();
     return blocks.empty() ? nothingMeasuredLufs : energyToLufs (*std::max_element (blocks.begin(), blocks.end()));
-}
-
-double IntegratedLoudness::weightedSquare (int channel, float x)
-{
-    auto& stages = state[channel];
-    const double y = stages[1].process (weighting.highPass, stages[0].process (weighting.shelf, x));
-    return y * y;
 }
 
 std::vector<double> IntegratedLoudness::blockEnergies() const

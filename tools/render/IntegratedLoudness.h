@@ -16,7 +16,17 @@ class IntegratedLoudness
 public:
     explicit IntegratedLoudness (double sampleRate);
 
-    void push (float left, float right);
+    /** Inline, as a render measures every sample of its input and of its output. Both channels
+        are weighted side by side, each lane as the scalar sections would compute it. */
+    void push (float left, float right)
+    {
+        const Double2 shelved = shelfState.process (weighting.shelf, Double2 (left, right));
+        const Double2 y = highPassState.process (weighting.highPass, shelved);
+        const Double2 squares = y * y;
+        accumulator += squares.left() + squares.right();
+        if (++sampleCount >= stepLength)
+            closeStep();
+    }
 
     /** LUFS over the complete blocks pushed so far; -120 when no block passes the gates. */
     double getLoudness() const;
@@ -28,11 +38,11 @@ public:
     double getMaxMomentaryLoudness() const;
 
 private:
-    double weightedSquare (int channel, float x);
+    void closeStep();
     std::vector<double> blockEnergies() const;
 
     KWeighting weighting;
-    BiquadState state[2][2];
+    StereoBiquadState shelfState, highPassState;
     int stepLength;
     int sampleCount = 0;
     double accumulator = 0.0;
