@@ -44,6 +44,36 @@ IntegratedLoudness::IntegratedLoudness (double sampleRate)
 {
 }
 
+void IntegratedLoudness::push (const float* left, const float* right, int count)
+{
+    for (int done = 0; done < count;)
+    {
+        const int n = std::min (count - done, stepLength - sampleCount);
+        accumulate (left + done, right != nullptr ? right + done : nullptr, n);
+        done += n;
+        if ((sampleCount += n) == stepLength)
+            closeStep();
+    }
+}
+
+void IntegratedLoudness::accumulate (const float* left, const float* right, int count)
+{
+    // Working on copies keeps the filters in registers: the states' vector type may alias anything.
+    const KWeighting w = weighting;
+    StereoBiquadState shelf = shelfState, highPass = highPassState;
+    double sum = accumulator;
+    for (int i = 0; i < count; ++i)
+    {
+        const Double2 x (left[i], right != nullptr ? right[i] : 0.0f);
+        const Double2 y = highPass.process (w.highPass, shelf.process (w.shelf, x));
+        const Double2 squares = y * y;
+        sum += squares.left() + squares.right();
+    }
+    shelfState = shelf;
+    highPassState = highPass;
+    accumulator = sum;
+}
+
 void IntegratedLoudness::closeStep()
 {
     stepEnergy.push_back (accumulator / stepLength);

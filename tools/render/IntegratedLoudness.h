@@ -16,17 +16,8 @@ class IntegratedLoudness
 public:
     explicit IntegratedLoudness (double sampleRate);
 
-    /** Inline, as a render measures every sample of its input and of its output. Both channels
-        are weighted side by side, each lane as the scalar sections would compute it. */
-    void push (float left, float right)
-    {
-        const Double2 shelved = shelfState.process (weighting.shelf, Double2 (left, right));
-        const Double2 y = highPassState.process (weighting.highPass, shelved);
-        const Double2 squares = y * y;
-        accumulator += squares.left() + squares.right();
-        if (++sampleCount >= stepLength)
-            closeStep();
-    }
+    /** Samples of the left and the right channel; right may be null, which measures silence there. */
+    void push (const float* left, const float* right, int count);
 
     /** LUFS over the complete blocks pushed so far; -120 when no block passes the gates. */
     double getLoudness() const;
@@ -38,6 +29,9 @@ public:
     double getMaxMomentaryLoudness() const;
 
 private:
+    /** Adds the weighted energy of samples that all fall into the current 100 ms step. The two
+        channels are weighted side by side, each lane as a scalar section would compute it. */
+    void accumulate (const float* left, const float* right, int count);
     void closeStep();
     std::vector<double> blockEnergies() const;
 
