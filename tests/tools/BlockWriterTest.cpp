@@ -22,7 +22,8 @@ float floatFromBits (std::uint32_t bits)
 }
 
 /** Where the conversion clips, rounds half-way cases, or meets values that are not numbers,
-    then noise. Each channel starts at a different offset, so every value lands on both lanes. */
+    then noise. The edges repeat with an odd period, so each of them lands on every lane of the
+    groups the conversion works in. */
 juce::AudioBuffer<float> awkwardSamples (int channels)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -55,8 +56,9 @@ std::unique_ptr<juce::AudioFormatWriter> wavWriterInto (juce::MemoryBlock& data,
 
 TEST (BlockWriter, WritesTheBytesWriteFromAudioSampleBufferWrites)
 {
-    // 32 bits is the float format, which passes through. Block lengths odd and even, down to one sample, so the pairs start on every offset.
-    const int lengths[] = { 1, 2, 3, 511, 512, 7, 128, 1 };
+    // 32 bits is the float format, which passes through. Block lengths odd and even, down to
+    // one sample, leave the tail of the grouped conversion every length it can have.
+    const int lengths[] = { 1, 2, 3, 511, 512, 7, 128, 1, 5, 6 };
     for (const int bits : { 16, 24, 32 })
         for (const int channels : { 1, 2, 3 })
         {

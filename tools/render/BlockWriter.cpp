@@ -24,20 +24,25 @@ int fullScaleInt (float sample)
 }
 
 #if VELT_BLOCK_WRITER_SSE2
-/** Two samples at once; false when either is not a number, whose integer the scalar rounding
-    takes from the bits of the NaN. Rounds to nearest even, as roundToInt() does in range. */
-bool fullScaleIntPair (const float* source, int* dest)
+/** Four samples at once; false when one is not a number, whose integer the scalar rounding
+    takes from the bits of the NaN. Rounds to nearest even, as roundToInt() does in range, and
+    clips in the integer lanes, since an out-of-range conversion gives the most negative int. */
+bool fullScaleIntQuad (const float* source, int* dest)
 {
-    const __m128d x = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (source))));
-    if (_mm_movemask_pd (_mm_cmpunord_pd (x, x)) != 0)
+    const __m128 x = _mm_loadu_ps (source);
+    if (_mm_movemask_ps (_mm_cmpunord_ps (x, x)) != 0)
         return false;
-    const __m128d top = _mm_cmpge_pd (x, _mm_set1_pd (1.0));
-    const __m128d bottom = _mm_cmple_pd (x, _mm_set1_pd (-1.0));
-    const __m128d inRange = _mm_mul_pd (x, _mm_set1_pd (kFullScale));
-    const __m128d clipped = _mm_or_pd (_mm_and_pd (top, _mm_set1_pd (kFullScale)),
-                                       _mm_and_pd (bottom, _mm_set1_pd (std::numeric_limits<int>::min())));
-    const __m128d y = _mm_or_pd (_mm_andnot_pd (_mm_or_pd (top, bottom), inRange), clipped);
-    _mm_storel_epi64 (reinterpret_cast<__m128i*> (dest), _mm_cvtpd_epi32 (y));
+    const __m128d scale = _mm_set1_pd (kFullScale);
+    const __m128i low = _mm_cvtpd_epi32 (_mm_mul_pd (_mm_cvtps_pd (x), scale));
+    const __m128i high = _mm_cvtpd_epi32 (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (x, x)), scale));
+    const __m128i scaled = _mm_unpacklo_epi64 (low, high);
+
+    const __m128i top = _mm_castps_si128 (_mm_cmpge_ps (x, _mm_set1_ps (1.0f)));
+    const __m128i bottom = _mm_castps_si128 (_mm_cmple_ps (x, _mm_set1_ps (-1.0f)));
+    const __m128i clipped = _mm_or_si128 (_mm_and_si128 (top, _mm_set1_epi32 (std::numeric_limits<int>::max())),
+                                          _mm_and_si128 (bottom, _mm_set1_epi32 (std::numeric_limits<int>::min())));
+    const __m128i result = _mm_or_si128 (_mm_andnot_si128 (_mm_or_si128 (top, bottom), scaled), clipped);
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), result);
     return true;
 }
 #endif
@@ -46,12 +51,10 @@ void convertToFullScaleInts (const float* source, int* dest, int count)
 {
     int i = 0;
 #if VELT_BLOCK_WRITER_SSE2
-    for (; i + 2 <= count; i += 2)
-        if (! fullScaleIntPair (source + i, dest + i))
-        {
-            dest[i] = fullScaleInt (source[i]);
-            dest[i + 1] = fullScaleInt (source[i + 1]);
-        }
+    for (; i + 4 <= count; i += 4)
+        if (! fullScaleIntQuad (source + i, dest + i))
+            for (int k = i; k < i + 4; ++k)
+                dest[k] = fullScaleInt (source[k]);
 #endif
     for (; i < count; ++i)
         dest[i] = fullScaleInt (source[i]);

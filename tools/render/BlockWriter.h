@@ -6,7 +6,7 @@
 
 /** Writes blocks of float samples to a writer exactly as writeFromAudioSampleBuffer() would.
     For integer formats that call allocates and clears its scratch space and converts one sample
-    at a time; a render writes thousands of blocks, so this converts into buffers of its own, two
+    at a time; a render writes thousands of blocks, so this converts into buffers of its own, four
     samples at a time where the machine can. */
 class BlockWriter
 {
