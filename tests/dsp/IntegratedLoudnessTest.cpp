@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -17,16 +19,14 @@ struct Section
 double integratedLoudnessOf (std::initializer_list<Section> sections, double rate = 48000.0)
 {
     velt::IntegratedLoudness meter (rate);
-    int64_t n = 0;
+    std::vector<float> samples;
     for (const auto& section : sections)
     {
         const double amplitude = std::pow (10.0, section.peakDbfs / 20.0);
-        for (const int64_t end = n + meter_test::samplesFor (section.seconds, rate); n < end; ++n)
-        {
-            const float s = meter_test::sine (1000.0, rate, n, amplitude);
-            meter.push (s, s);
-        }
+        for (auto n = static_cast<int64_t> (samples.size()), end = n + meter_test::samplesFor (section.seconds, rate); n < end; ++n)
+            samples.push_back (meter_test::sine (1000.0, rate, n, amplitude));
     }
+    meter.push (samples.data(), samples.data(), static_cast<int> (samples.size()));
     return meter.getLoudness();
 }
 } // namespace
@@ -60,4 +60,43 @@ TEST (IntegratedLoudness, SilenceAndTooShortInputReadTheFloor)
 {
     EXPECT_EQ (integratedLoudnessOf ({ { 5.0, -200.0 } }), -120.0);
     EXPECT_EQ (integratedLoudnessOf ({ { 0.35, -20.0 } }), -120.0) << "no complete 400 ms block";
+}
+
+TEST (IntegratedLoudness, ChunksOfAnySizeReadAsTheWholeAtOnce)
+{
+    constexpr double rate = 48000.0;
+    std::vector<float> samples;
+    for (int64_t n = 0; n < meter_test::samplesFor (3.0, rate); ++n)
+        samples.push_back (meter_test::sine (1000.0, rate, n, 0.1) + meter_test::sine (60.0, rate, n, 0.05));
+    const int length = static_cast<int> (samples.size());
+
+    for (const bool stereo : { true, false })
+    {
+        const float* right = stereo ? samples.data() : nullptr;
+        velt::IntegratedLoudness whole (rate);
+        whole.push (samples.data(), right, length);
+        // 4800 samples are one 100 ms step; the others end steps at every possible offset.
+        for (const int chunk : { 1, 37, 4799, 4800, 4801 })
+        {
+            velt::IntegratedLoudness chunked (rate);
+            for (int start = 0; start < length; start += chunk)
+                chunked.push (samples.data() + start, right != nullptr ? right + start : nullptr,
+                              std::min (chunk, length - start));
+            EXPECT_EQ (chunked.getMomentaryLoudness(), whole.getMomentaryLoudness()) << chunk << " stereo " << stereo;
+        }
+    }
+}
+
+TEST (IntegratedLoudness, AMissingRightChannelCountsAsSilence)
+{
+    constexpr double rate = 48000.0;
+    std::vector<float> samples;
+    for (int64_t n = 0; n < meter_test::samplesFor (5.0, rate); ++n)
+        samples.push_back (meter_test::sine (1000.0, rate, n, 0.1));
+    const std::vector<float> silence (samples.size(), 0.0f);
+    velt::IntegratedLoudness missing (rate), silent (rate);
+    missing.push (samples.data(), nullptr, static_cast<int> (samples.size()));
+    silent.push (samples.data(), silence.data(), static_cast<int> (silence.size()));
+    EXPECT_EQ (missing.getLoudness(), silent.getLoudness());
+    EXPECT_NEAR (missing.getLoudness(), -23.0, 0.05) << "one channel of a -20 dBFS sine";
 }

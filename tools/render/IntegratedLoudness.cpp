@@ -44,12 +44,38 @@ IntegratedLoudness::IntegratedLoudness (double sampleRate)
 {
 }
 
-void IntegratedLoudness::push (float left, float right)
+void IntegratedLoudness::push (const float* left, const float* right, int count)
 {
-    accumulator += weightedSquare (0, left) + weightedSquare (1, right);
-    if (++sampleCount < stepLength)
-        return;
+    for (int done = 0; done < count;)
+    {
+        const int n = std::min (count - done, stepLength - sampleCount);
+        accumulate (left + done, right != nullptr ? right + done : nullptr, n);
+        done += n;
+        if ((sampleCount += n) == stepLength)
+            closeStep();
+    }
+}
 
+void IntegratedLoudness::accumulate (const float* left, const float* right, int count)
+{
+    // Working on copies keeps the filters in registers: the states' vector type may alias anything.
+    const KWeighting w = weighting;
+    StereoBiquadState shelf = shelfState, highPass = highPassState;
+    double sum = accumulator;
+    for (int i = 0; i < count; ++i)
+    {
+        const Double2 x (left[i], right != nullptr ? right[i] : 0.0f);
+        const Double2 y = highPass.process (w.highPass, shelf.process (w.shelf, x));
+        const Double2 squares = y * y;
+        sum += squares.left() + squares.right();
+    }
+    shelfState = shelf;
+    highPassState = highPass;
+    accumulator = sum;
+}
+
+void IntegratedLoudness::closeStep()
+{
     stepEnergy.push_back (accumulator / stepLength);
     accumulator = 0.0;
     sampleCount = 0;
@@ -79,13 +105,6 @@ double IntegratedLoudness::getMaxMomentaryLoudness() const
 {
     const std::vector<double> blocks = blockEnergies();
     return blocks.empty() ? nothingMeasuredLufs : energyToLufs (*std::max_element (blocks.begin(), blocks.end()));
-}
-
-double IntegratedLoudness::weightedSquare (int channel, float x)
-{
-    auto& stages = state[channel];
-    const double y = stages[1].process (weighting.highPass, stages[0].process (weighting.shelf, x));
-    return y * y;
 }
 
 std::vector<double> IntegratedLoudness::blockEnergies() const

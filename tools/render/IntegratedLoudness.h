@@ -16,7 +16,8 @@ class IntegratedLoudness
 public:
     explicit IntegratedLoudness (double sampleRate);
 
-    void push (float left, float right);
+    /** Samples of the left and the right channel; right may be null, which measures silence there. */
+    void push (const float* left, const float* right, int count);
 
     /** LUFS over the complete blocks pushed so far; -120 when no block passes the gates. */
     double getLoudness() const;
@@ -28,11 +29,14 @@ public:
     double getMaxMomentaryLoudness() const;
 
 private:
-    double weightedSquare (int channel, float x);
+    /** Adds the weighted energy of samples that all fall into the current 100 ms step. The two
+        channels are weighted side by side, each lane as a scalar section would compute it. */
+    void accumulate (const float* left, const float* right, int count);
+    void closeStep();
     std::vector<double> blockEnergies() const;
 
     KWeighting weighting;
-    BiquadState state[2][2];
+    StereoBiquadState shelfState, highPassState;
     int stepLength;
     int sampleCount = 0;
     double accumulator = 0.0;

@@ -1,5 +1,7 @@
 #include "tools/render/OfflineRender.h"
 
+#include "tools/render/BlockWriter.h"
+
 juce::Result setChannelCount (juce::AudioProcessor& processor, int numChannels)
 {
     const auto set = numChannels == 1   ? juce::AudioChannelSet::mono()
@@ -23,6 +25,7 @@ juce::Result renderThrough (juce::AudioProcessor& processor, juce::AudioFormatRe
 
     const juce::int64 skip = options.compensateLatency ? processor.getLatencySamples() : 0;
     juce::AudioBuffer<float> buffer (channels, options.blockSize);
+    BlockWriter output (writer, channels, options.blockSize);
     juce::MidiBuffer midi;
     juce::int64 consumed = 0, written = 0;
 
@@ -48,7 +51,7 @@ juce::Result renderThrough (juce::AudioProcessor& processor, juce::AudioFormatRe
         const juce::int64 count = std::min<juce::int64> (n - first, length - written);
         if (count > 0)
         {
-            if (! writer.writeFromAudioSampleBuffer (buffer, static_cast<int> (first), static_cast<int> (count)))
+            if (! output.write (buffer, static_cast<int> (first), static_cast<int> (count)))
                 return juce::Result::fail ("writing the output failed");
             if (options.outputWritten)
                 options.outputWritten (buffer, static_cast<int> (first), static_cast<int> (count));

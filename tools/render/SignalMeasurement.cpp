@@ -17,8 +17,7 @@ void SignalMeasurement::push (const juce::AudioBuffer<float>& buffer, int start,
 {
     const float* left = buffer.getReadPointer (0, start);
     const float* right = buffer.getNumChannels() > 1 ? buffer.getReadPointer (1, start) : nullptr;
-    for (int i = 0; i < count; ++i)
-        loudness.push (left[i], right != nullptr ? right[i] : 0.0f);
+    loudness.push (left, right, count);
 
     for (size_t c = 0; c < peaks.size(); ++c)
         peaks[c] = std::max (peaks[c], buffer.getMagnitude (static_cast<int> (c), start, count));
