@@ -536,3 +536,138 @@ TEST (GridDynamicEq, ChangingTheFundamentalMovesEveryBandAndRestartsItsFilter)
         EXPECT_FALSE (grid.band (k).active);
     }
 }
+
+namespace
+{
+/** Feeds both channels through the grid in runs, as the engine does, with one amount. */
+class RunFeeder
+{
+public:
+    explicit RunFeeder (velt::GridDynamicEq& grid) : eq (grid) {}
+
+    /** Returns the lengths of the runs that covered the block. */
+    std::vector<int> feed (std::vector<float>& left, std::vector<float>& right, float amount)
+    {
+        std::vector<int> lengths;
+        for (int first = 0; first < static_cast<int> (left.size());)
+        {
+            float* l = left.data() + first;
+            float* r = right.data() + first;
+            const int n = eq.beginRun (l, r, static_cast<int> (left.size()) - first);
+            eq.filterRun (l, r, 0, n, amount);
+            eq.finishRun (n - 1, amount);
+            lengths.push_back (n);
+            first += n;
+        }
+        return lengths;
+    }
+
+private:
+    velt::GridDynamicEq& eq;
+};
+
+velt::GridParameters cuttingSettings()
+{
+    velt::GridParameters settings;
+    settings.maxCutDb = 6.0f;
+    return settings;
+}
+
+/** Lines on three harmonics, loud enough to be cut, one of them above 4 kHz. */
+TestSignal cutLines()
+{
+    return TestSignal ({ { 3 * f0, 0.05 }, { 5 * f0, 0.1 }, { 13 * f0, 0.05 } });
+}
+} // namespace
+
+TEST (GridDynamicEq, RunsMatchSampleBySampleAndEndWhereAnAnalysisIsDue)
+{
+    Grid single (cuttingSettings()), runs (cuttingSettings());
+    TestSignal signal = cutLines();
+    RunFeeder feeder (runs.eq);
+    constexpr int block = 64;
+    constexpr float amount = 0.8f;
+
+    int64_t fed = 0;
+    for (int b = 0; b < 3 * second / block; ++b)
+    {
+        std::vector<float> left (block), right (block);
+        bool same = true;
+        for (int i = 0; i < block; ++i)
+            left[static_cast<size_t> (i)] = right[static_cast<size_t> (i)] = signal.next();
+        std::vector<float> expected (left);
+        for (float& x : expected)
+            x = single.step (x, amount);
+
+        const std::vector<int> lengths = feeder.feed (left, right, amount);
+        for (int i = 0; i < block; ++i)
+            same &= left[static_cast<size_t> (i)] == expected[static_cast<size_t> (i)] && right[static_cast<size_t> (i)] == left[static_cast<size_t> (i)];
+        ASSERT_TRUE (same) << "block " << b;
+
+        // The analysis is due on the sample that completes a hop, which starts the next run.
+        const int64_t due = (fed / hop + 1) * hop - 1 - fed;
+        const std::vector<int> expectedLengths = due > 0 && due < block ? std::vector<int> { int (due), block - int (due) }
+                                                                        : std::vector<int> { block };
+        ASSERT_EQ (lengths, expectedLengths) << "block " << b;
+        fed += block;
+    }
+    for (int k = 0; k < single.eq.getBandCount(); ++k)
+        EXPECT_EQ (single.band (k).cutDb, runs.band (k).cutDb);
+    EXPECT_GT (single.band (bandOf (5)).cutDb, 1.0f);
+    EXPECT_EQ (single.eq.getHighCutRaw(), runs.eq.getHighCutRaw());
+    EXPECT_GT (runs.eq.getHighCutRaw(), 0.0f);
+}
+
+// Whether a run filtered with one amount also stands for another is checked against what
+// filtering the same run with the other amount does to the sections' designs. The amount
+// drifts from run to run, so that the sections are redesigned now and then and their
+// designs lie on either side of the cuts.
+TEST (GridDynamicEq, RunHoldsForAnotherAmountExactlyWhenNoSectionWouldRedesign)
+{
+    Grid grid (cuttingSettings());
+    TestSignal signal = cutLines();
+    RunFeeder feeder (grid.eq);
+    const auto nextRun = [&signal] {
+        std::vector<float> samples (32);
+        for (float& x : samples)
+            x = signal.next();
+        return samples;
+    };
+    for (int b = 0; b < 3 * second / 32; ++b)
+    {
+        auto left = nextRun(), right = left;
+        feeder.feed (left, right, 1.0f);
+    }
+
+    int holding = 0, breaking = 0;
+    for (int trial = 0; trial < 60; ++trial)
+    {
+        const float amount = 1.0f - 0.002f * float (trial);
+        const auto samples = nextRun();
+        const velt::GridDynamicEq before = grid.eq;
+        auto left = samples, right = samples;
+        feeder.feed (left, right, amount);
+        const velt::GridDynamicEq after = grid.eq;
+
+        for (float offset : { -0.03f, -0.02f, -0.01f, -0.005f, 0.005f, 0.01f, 0.02f, 0.03f })
+        {
+            const float other = amount + offset;
+            velt::GridDynamicEq alternative = before;
+            RunFeeder alternativeFeeder (alternative);
+            auto l = samples, r = samples;
+            const std::vector<int> lengths = alternativeFeeder.feed (l, r, other);
+            if (lengths.size() != 1)
+                continue;
+            bool redesigned = false;
+            for (int k = 0; k < alternative.getBandCount(); ++k)
+                redesigned |= alternative.getBand (k).designedGainDb != before.getBand (k).designedGainDb
+                              && alternative.getBand (k).designedGainDb != after.getBand (k).designedGainDb;
+            const bool holds = after.runHoldsFor (std::min (other, amount), std::max (other, amount));
+            if (holds)
+                EXPECT_FALSE (redesigned) << "amount " << other;
+            (holds ? holding : breaking) += 1;
+        }
+    }
+    EXPECT_GT (holding, 0);
+    EXPECT_GT (breaking, 0);
+}
