@@ -2,12 +2,47 @@
 
 #include "dsp/Float4.h"
 
+#if VELT_FFT_AVX
+    #include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace velt
 {
+#if VELT_FFT_AVX
+namespace
+{
+    /** One pass of half-length 8 or more, eight butterflies to a register: the same
+        operations on each value as the four-lane pass, so the same results. */
+    __attribute__ ((target ("avx"))) void eightLaneButterflies (float* re, float* im, int size, int half,
+                                                               const float* cosines, const float* sines) noexcept
+    {
+        for (int start = 0; start < size; start += 2 * half)
+        {
+            float* reA = re + start;
+            float* imA = im + start;
+            float* reB = reA + half;
+            float* imB = imA + half;
+            for (int k = 0; k < half; k += 8)
+            {
+                const __m256 c = _mm256_loadu_ps (cosines + k), w = _mm256_loadu_ps (sines + k);
+                const __m256 rA = _mm256_loadu_ps (reA + k), iA = _mm256_loadu_ps (imA + k);
+                const __m256 rB = _mm256_loadu_ps (reB + k), iB = _mm256_loadu_ps (imB + k);
+                const __m256 tRe = _mm256_add_ps (_mm256_mul_ps (rB, c), _mm256_mul_ps (iB, w));
+                const __m256 tIm = _mm256_sub_ps (_mm256_mul_ps (iB, c), _mm256_mul_ps (rB, w));
+                _mm256_storeu_ps (reB + k, _mm256_sub_ps (rA, tRe));
+                _mm256_storeu_ps (imB + k, _mm256_sub_ps (iA, tIm));
+                _mm256_storeu_ps (reA + k, _mm256_add_ps (rA, tRe));
+                _mm256_storeu_ps (imA + k, _mm256_add_ps (iA, tIm));
+            }
+        }
+    }
+}
+#endif
+
 void Radix2Fft::prepare (int n)
 {
     const int target = n < 3 ? 2 : n;
@@ -33,6 +68,9 @@ void Radix2Fft::prepare (int n)
         }
     }
 
+#if VELT_FFT_AVX
+    eightLanes = __builtin_cpu_supports ("avx");
+#endif
     swaps.clear();
     for (int i = 0; i < size; ++i)
     {
@@ -60,7 +98,16 @@ void Radix2Fft::forward (float* re, float* im) const noexcept
         half = 4;
     }
     for (; half < size; half *= 2)
+    {
+#if VELT_FFT_AVX
+        if (eightLanes && half >= 8)
+        {
+            eightLaneButterflies (re, im, size, half, cosTable.data() + (half - 1), sinTable.data() + (half - 1));
+            continue;
+        }
+#endif
         butterflies (re, im, half);
+    }
 }
 
 namespace

@@ -4,6 +4,14 @@
 #include <utility>
 #include <vector>
 
+// Where the compiler can build a function for AVX alone and ask the processor for it, the
+// longer passes run eight lanes wide on processors that have it.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+    #define VELT_FFT_AVX 1
+#else
+    #define VELT_FFT_AVX 0
+#endif
+
 namespace velt
 {
 /** In-place, single-precision, iterative radix-2 complex FFT with precomputed tables.
@@ -25,6 +33,7 @@ private:
     void shortButterflies (float* re, float* im) const noexcept;
 
     int32_t size = 0;
+    bool eightLanes = false;
     // The twiddles of each pass side by side: the pass of half-length h reads h values from
     // offset h - 1, so its inner loop runs over contiguous memory.
     std::vector<float> cosTable, sinTable;

@@ -1,4 +1,5 @@
 #include "dsp/Radix2Fft.h"
+#include "tests/dsp/reference/Radix2Fft.h"
 
 #include <gtest/gtest.h>
 
@@ -96,5 +97,32 @@ TEST (Radix2Fft, MatchesDirectDftOnRandomData)
     {
         EXPECT_NEAR (re[k], expected[k].real(), 1e-4) << k;
         EXPECT_NEAR (im[k], expected[k].imag(), 1e-4) << k;
+    }
+}
+
+// Every pass, whatever width the machine runs it at, performs the plain transform's
+// operations on each value in the same order.
+TEST (Radix2Fft, GivesThePlainTransformBitForBit)
+{
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    for (int size : { 8, 16, 64, 8192, 16384 })
+    {
+        SCOPED_TRACE (size);
+        velt::Radix2Fft fft;
+        velt::reference::Radix2Fft plain;
+        fft.prepare (size);
+        plain.prepare (size);
+        std::vector<float> re (static_cast<size_t> (size)), im (re.size());
+        for (size_t i = 0; i < re.size(); ++i)
+        {
+            re[i] = value (random);
+            im[i] = value (random);
+        }
+        auto plainRe = re, plainIm = im;
+        fft.forward (re.data(), im.data());
+        plain.forward (plainRe.data(), plainIm.data());
+        EXPECT_EQ (re, plainRe);
+        EXPECT_EQ (im, plainIm);
     }
 }
