@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -33,6 +34,25 @@ public:
     }
 
     void advance() noexcept { writePos = (writePos + 1) % getRingLength(); }
+
+    /** What writing and advancing sample by sample over n samples of every channel would
+        leave: only the last ring length of them survive, in the slots they would have taken. */
+    void writeBlock (const float* const* channels, int numChannels, int n) noexcept
+    {
+        const int length = getRingLength();
+        const int kept = n < length ? n : length;
+        const int firstKept = n - kept;
+        const int start = (writePos + firstKept) % length;
+        const int beforeWrap = kept < length - start ? kept : length - start;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float* ring = rings[static_cast<size_t> (c)].data();
+            const float* samples = channels[c] + firstKept;
+            std::copy (samples, samples + beforeWrap, ring + start);
+            std::copy (samples + beforeWrap, samples + kept, ring);
+        }
+        writePos = static_cast<int> ((writePos + static_cast<long long> (n)) % length);
+    }
 
 private:
     std::vector<std::vector<float>> rings;

@@ -53,12 +53,7 @@ void OrvaleVeltraneProcessor::feedHistory (velt::PassThroughDelay& delay, const 
     if (! delay.isUsable())
         return;
     const int channels = std::min (buffer.getNumChannels(), delay.getNumRings());
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        for (int c = 0; c < channels; ++c)
-            delay.write (c, buffer.getSample (c, i));
-        delay.advance();
-    }
+    delay.writeBlock (buffer.getArrayOfReadPointers(), channels, buffer.getNumSamples());
 }
 
 void OrvaleVeltraneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
