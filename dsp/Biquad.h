@@ -26,18 +26,6 @@ struct BiquadState
     void clear() noexcept { s1 = s2 = 0.0; }
 };
 
-/** A section's coefficients, each in both lanes, for a section that filters left and right alike. */
-struct StereoCoefficients
-{
-    Double2 b0 = Double2 (1.0), b1, b2, a1, a2;
-
-    StereoCoefficients() noexcept = default;
-    explicit StereoCoefficients (const BiquadCoefficients& c) noexcept
-        : b0 (c.b0), b1 (c.b1), b2 (c.b2), a1 (c.a1), a2 (c.a2)
-    {
-    }
-};
-
 /** Both channels' states of one section that filters left and right alike; each lane computes
     what BiquadState computes for its channel. */
 struct StereoBiquadState
@@ -45,14 +33,6 @@ struct StereoBiquadState
     Double2 s1, s2;
 
     Double2 process (const BiquadCoefficients& c, Double2 x) noexcept
-    {
-        const Double2 y = c.b0 * x + s1;
-        s1 = c.b1 * x - c.a1 * y + s2;
-        s2 = c.b2 * x - c.a2 * y;
-        return y;
-    }
-
-    Double2 process (const StereoCoefficients& c, Double2 x) noexcept
     {
         const Double2 y = c.b0 * x + s1;
         s1 = c.b1 * x - c.a1 * y + s2;

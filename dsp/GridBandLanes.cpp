@@ -62,7 +62,7 @@ namespace
             if ((redesignBits >> g & 1) != 0)
             {
                 designed[g] = gain.lane (static_cast<int> (g));
-                band.coefficients = StereoCoefficients (cookbook::peaking (band.shape, designed[g]));
+                band.coefficients = PairBiquad (cookbook::peaking (band.shape, designed[g]));
             }
             else if ((deactivateBits >> g & 1) != 0)
             {
@@ -100,7 +100,7 @@ namespace
         const int bits = filtering.bits();
         for (size_t g = 0; g < four.records.size(); ++g)
             if ((bits >> g & 1) != 0)
-                pair = four.records[g]->state.process (four.records[g]->coefficients, pair).roundedToFloat();
+                pair = four.records[g]->coefficients.process (four.records[g]->state, pair).roundedToFloat();
         return pair;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/PairBiquad.h"
 #include "dsp/EngineParameters.h"
 #include "dsp/GridAnalysis.h"
 
@@ -36,7 +37,7 @@ public:
         float excessShownDb = 0.0f;
         float excessDb = 0.0f;
         bool active = false;
-        StereoCoefficients coefficients;
+        PairBiquad coefficients;
         StereoBiquadState state;
         cookbook::PeakingShape shape;
     };
@@ -163,7 +164,7 @@ private:
     struct LaneStart
     {
         float cut, designed, active;
-        StereoCoefficients coefficients;
+        PairBiquad coefficients;
         StereoBiquadState state;
     };
     LiveLanes lanes {};
