@@ -102,13 +102,22 @@ void TapeStage::process (float& left, float& right) noexcept
 
 void TapeStage::process (Double2* samples, int n) noexcept
 {
-    StereoBiquadState bump = headBumpState, shelf = highShelfState, dc = highPassState;
+    // The head bump, the saturation and the rest go over the chunk one after the other: the
+    // saturation has no memory, so its long dependency chains of one sample overlap with those
+    // of the next instead of holding up the filters.
+    StereoBiquadState bump = headBumpState;
+    for (int i = 0; i < n; ++i)
+        samples[i] = headBump.process (bump, samples[i]).roundedToFloat();
+    headBumpState = bump;
+    for (int i = 0; i < n; ++i)
+        samples[i] = saturator.process (samples[i]);
+
+    StereoBiquadState shelf = highShelfState, dc = highPassState;
     Double2 low1 = split1, low2 = split2;
     float envelope = hfEnvelope, gain = hfGain;
     for (int i = 0; i < n; ++i)
     {
-        const Double2 bumped = headBump.process (bump, samples[i]).roundedToFloat();
-        const Double2 saturated = saturator.process (bumped);
+        const Double2 saturated = samples[i];
         low1 += splitCoefficient * (saturated - low1);
         low2 += splitCoefficient * (low1 - low2);
         const Double2 high = saturated - low2;
@@ -116,7 +125,6 @@ void TapeStage::process (Double2* samples, int n) noexcept
         const Double2 recombined = low2 + static_cast<double> (gain) * high;
         samples[i] = highPass.process (dc, highShelf.process (shelf, recombined)).roundedToFloat();
     }
-    headBumpState = bump;
     highShelfState = shelf;
     highPassState = dc;
     split1 = low1;

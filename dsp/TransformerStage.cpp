@@ -61,11 +61,15 @@ void TransformerStage::process (float& left, float& right) noexcept
 
 void TransformerStage::process (Double2* samples, int n) noexcept
 {
+    // The saturation has no memory: done for the whole chunk first, its long dependency chains
+    // of one sample overlap with those of the next instead of holding up the filters.
+    for (int i = 0; i < n; ++i)
+        samples[i] = saturator.process (samples[i]);
+
     StereoBiquadState low = lowShelfState, high = highShelfState, dc = highPassState;
     for (int i = 0; i < n; ++i)
     {
-        const Double2 saturated = saturator.process (samples[i]);
-        const Double2 shaped = highShelf.process (high, lowShelf.process (low, saturated));
+        const Double2 shaped = highShelf.process (high, lowShelf.process (low, samples[i]));
         samples[i] = highPass.process (dc, shaped).roundedToFloat();
     }
     lowShelfState = low;
