@@ -2,7 +2,9 @@
 # Compares the offline renderer with the engine alone on the demo track at the default settings.
 #
 # The figure to decide by is the engine's share of the instructions the renderer spends on one
-# file (callgrind): it does not move with the machine's load. The timings confirm it: the best
+# file (callgrind): it does not move with the machine's load. It is taken on the demo looped
+# four times, about as long as a short song, so that opening the file and preparing the
+# processor weigh in as they would on real material; the demo alone is shown beside it. The timings confirm it: the best
 # renderer CPU time over a longer file against the engine benchmark's best speed on the same
 # material. The callgrind file stays in build/bench-renderer/ for callgrind_annotate.
 # Usage: bench-renderer.sh [timing runs, default 5; 0 skips the timings]
@@ -23,13 +25,19 @@ inclusiveInstructions() {
         | awk -v name="$1" '! found && index ($0, name) { gsub (",", "", $1); print $1; found = 1 }'
 }
 
-valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$render" --quiet \
-    --report "$work/report.json" "$work/demo.wav" "$work/out.wav" 2>/dev/null
-engine=$(inclusiveInstructions ":velt::ZaduvidaEngine::process(float*")
-# Everything done for the one file, without process start-up and library initialisation.
-whole=$(inclusiveInstructions "::renderSingle(")
-awk -v e="$engine" -v w="$whole" 'BEGIN {
-    printf "instructions: engine %d of the renderer'"'"'s %d, engine share %.2f %%\n", e, w, 100 * e / w }'
+engineShare() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$render" --quiet \
+        --report "$work/report.json" "$1" "$work/out.wav" 2>/dev/null
+    local engine whole
+    engine=$(inclusiveInstructions ":velt::ZaduvidaEngine::process(float*")
+    # Everything done for the one file, without process start-up and library initialisation.
+    whole=$(inclusiveInstructions "::renderSingle(")
+    awk -v e="$engine" -v w="$whole" -v name="$2" 'BEGIN {
+        printf "instructions, %s: engine %.0f of the renderer'"'"'s %.0f, engine share %.2f %%\n", name, e, w, 100 * e / w }'
+}
+python3 "$root/tools/wav-repeat.py" "$work/demo.wav" "$work/looped.wav" 4
+engineShare "$work/demo.wav" "demo"
+engineShare "$work/looped.wav" "demo four times"
 
 [ "$runs" -gt 0 ] || exit 0
 python3 "$root/tools/wav-repeat.py" "$work/demo.wav" "$work/long.wav" "$repeats"
