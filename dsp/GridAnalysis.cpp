@@ -1,5 +1,7 @@
 #include "dsp/GridAnalysis.h"
 
+#include "dsp/KthSmallest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +40,9 @@ void GridAnalysis::prepare (double sampleRate)
     im.assign (size, 0.0f);
     power.assign (static_cast<size_t> (binCount), 0.0f);
     scratch.assign (scratchCapacity, 0.0f);
+    selection.assign (scratchCapacity, 0.0f);
+    spareBelow.assign (scratchCapacity, 0.0f);
+    spareAbove.assign (scratchCapacity, 0.0f);
 
     window.resize (size);
     for (int n = 0; n < fftSize; ++n)
@@ -126,16 +131,23 @@ int GridAnalysis::gatherNeighbours (int bin, int halfWidth) noexcept
 
 double GridAnalysis::medianOfGathered (int count) noexcept
 {
-    const auto first = scratch.begin();
-    const auto middle = first + count / 2;
-    std::nth_element (first, middle, first + count);
-
-    const double upper = *middle;
+    const auto n = static_cast<size_t> (count);
+    std::copy (scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t> (n), selection.begin());
+    const float upper = kthSmallest (selection.data(), spareBelow.data(), spareAbove.data(), count, count / 2);
     if (count % 2 != 0)
         return upper;
 
-    // nth_element leaves every smaller value in front, so the lower middle is their largest.
-    const double lower = *std::max_element (first, middle);
-    return 0.5 * (upper + lower);
+    // With exactly count / 2 values below the upper middle, the lower middle is the largest of
+    // them; with fewer, the upper middle value is there twice.
+    int smaller = 0;
+    float largestSmaller = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float x = scratch[i];
+        smaller += x < upper ? 1 : 0;
+        largestSmaller = x < upper ? std::max (largestSmaller, x) : largestSmaller;
+    }
+    const double lower = smaller == count / 2 ? largestSmaller : upper;
+    return 0.5 * (double (upper) + lower);
 }
 } // namespace velt

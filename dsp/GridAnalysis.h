@@ -45,6 +45,8 @@ private:
     double binHz = 48000.0 / 8192.0;
     double hopSeconds = 1024.0 / 48000.0;
     std::vector<float> ring, window, re, im, power, scratch;
+    // Where the median's selection works, so that the gathered values stay as they are.
+    std::vector<float> selection, spareBelow, spareAbove;
     int32_t writePos = 0;
     int32_t hopCounter = 0;
     bool silent = true;
