@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dsp/Biquad.h"
-#include "dsp/PairBiquad.h"
 #include "dsp/EngineParameters.h"
 #include "dsp/GridAnalysis.h"
+#include "dsp/PairBiquad.h"
 
 #include <array>
 #include <cstdint>
