@@ -1,6 +1,7 @@
 #include "dsp/BaxandallEq.h"
 
 #include "dsp/EngineSampleRate.h"
+#include "dsp/SinglePair.h"
 
 namespace velt
 {
@@ -30,9 +31,7 @@ void BaxandallEq::setParameters (bool isSwitchedOn, float lowFrequencyHz, float 
 
 void BaxandallEq::process (float& left, float& right) noexcept
 {
-    const Double2 out = highShelf.process (highShelfState, lowShelf.process (lowShelfState, Double2 (left, right)));
-    left = out.leftFloat();
-    right = out.rightFloat();
+    processSinglePair (*this, left, right);
 }
 
 void BaxandallEq::process (Double2* samples, int n) noexcept

@@ -14,11 +14,12 @@ public:
     /** Redesigns both shelves; never clears state. */
     void setParameters (bool on, float lowFrequencyHz, float lowGainDb, float highFrequencyHz, float highGainDb) noexcept;
 
+    /** One stereo sample, as a chunk of one. */
     void process (float& left, float& right) noexcept;
 
-    /** n pairs in place, each lane a float sample held as a double; the same as process on
-        each pair in turn, with the states held in registers over the run;
-        a shelf at 0 dB at rest is skipped, as it would pass the samples unchanged. */
+    /** n pairs in place, each lane a float sample held as a double, with the states held in
+        registers over the run; a shelf at 0 dB at rest is skipped, as it would pass the
+        samples unchanged. */
     void process (Double2* samples, int n) noexcept;
 
     void clearState() noexcept;

@@ -1,6 +1,7 @@
 #include "dsp/LowPass.h"
 
 #include "dsp/EngineSampleRate.h"
+#include "dsp/SinglePair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +34,7 @@ void LowPass::setParameters (bool isSwitchedOn, float frequencyHz, int slopeDbPe
 
 void LowPass::process (float& left, float& right) noexcept
 {
-    const Double2 x (left, right);
-    const Double2 y = slope < 12 ? processFirstOrder (x) : biquad.process (biquadState, x);
-    left = y.leftFloat();
-    right = y.rightFloat();
+    processSinglePair (*this, left, right);
 }
 
 void LowPass::process (Double2* samples, int n) noexcept
@@ -79,11 +77,4 @@ void LowPass::design() noexcept
     biquad = PairBiquad (cookbook::lowPass (corner, butterworthQ, sampleRate));
 }
 
-Double2 LowPass::processFirstOrder (Double2 x) noexcept
-{
-    const Double2 y = onePoleB * (x + previousInput) - onePoleA * previousOutput;
-    previousInput = x;
-    previousOutput = y;
-    return y;
-}
 } // namespace velt

@@ -15,10 +15,11 @@ public:
     /** Redesigns both sections; never clears state. */
     void setParameters (bool on, float frequencyHz, int slopeDbPerOctave) noexcept;
 
+    /** One stereo sample, as a chunk of one. */
     void process (float& left, float& right) noexcept;
 
-    /** n pairs in place, each lane a float sample held as a double; the same as process on
-        each pair in turn, with the states held in registers over the run. */
+    /** n pairs in place, each lane a float sample held as a double, with the states held in
+        registers over the run. */
     void process (Double2* samples, int n) noexcept;
 
     void clearState() noexcept;
@@ -27,7 +28,6 @@ public:
 
 private:
     void design() noexcept;
-    Double2 processFirstOrder (Double2 x) noexcept;
 
     bool on = true;
     float frequency = 16000.0f;

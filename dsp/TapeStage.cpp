@@ -2,6 +2,7 @@
 
 #include "dsp/EngineSampleRate.h"
 #include "dsp/OnePole.h"
+#include "dsp/SinglePair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,11 +94,7 @@ float TapeStage::loudTarget (float envelope) const noexcept
 
 void TapeStage::process (float& left, float& right) noexcept
 {
-    const Bands bands = saturateAndSplit (Double2 (left, right));
-    followHighBand (largestMagnitude (bands.high), hfEnvelope, hfGain);
-    const Double2 out = recombine (bands);
-    left = out.leftFloat();
-    right = out.rightFloat();
+    processSinglePair (*this, left, right);
 }
 
 void TapeStage::process (Double2* samples, int n) noexcept
@@ -143,18 +140,4 @@ void TapeStage::clearState() noexcept
     hfGain = 1.0f;
 }
 
-TapeStage::Bands TapeStage::saturateAndSplit (Double2 x) noexcept
-{
-    const Double2 bumped = headBump.process (headBumpState, x).roundedToFloat();
-    const Double2 saturated = saturator.process (bumped);
-    split1 += splitCoefficient * (saturated - split1);
-    split2 += splitCoefficient * (split1 - split2);
-    return { split2, saturated - split2 };
-}
-
-Double2 TapeStage::recombine (Bands bands) noexcept
-{
-    const Double2 recombined = bands.low + static_cast<double> (hfGain) * bands.high;
-    return highPass.process (highPassState, highShelf.process (highShelfState, recombined));
-}
 } // namespace velt

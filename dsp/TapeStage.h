@@ -18,10 +18,11 @@ public:
     /** Recomputes drive and shelves; never clears state. */
     void setParameters (const TapeParameters& parameters) noexcept;
 
+    /** One stereo sample, as a chunk of one. */
     void process (float& left, float& right) noexcept;
 
-    /** n pairs in place, each lane a float sample held as a double; the same as process on
-        each pair in turn, with the states held in registers over the run. */
+    /** n pairs in place, each lane a float sample held as a double, with the states held in
+        registers over the run. */
     void process (Double2* samples, int n) noexcept;
 
     /** Clears the filters and the band split, empties the envelope and restores unity high-band gain. */
@@ -30,15 +31,8 @@ public:
     float getHighBandGain() const noexcept { return hfGain; }
 
 private:
-    struct Bands
-    {
-        Double2 low, high;
-    };
-
-    Bands saturateAndSplit (Double2 x) noexcept;
     void followHighBand (float detected, float& envelope, float& gain) const noexcept;
     float loudTarget (float envelope) const noexcept;
-    Double2 recombine (Bands bands) noexcept;
 
     TapeParameters settings;
     double sampleRate = 48000.0;

@@ -1,6 +1,7 @@
 #include "dsp/TransformerStage.h"
 
 #include "dsp/EngineSampleRate.h"
+#include "dsp/SinglePair.h"
 
 namespace velt
 {
@@ -52,11 +53,7 @@ void TransformerStage::setParameters (const TransformerParameters& parameters) n
 
 void TransformerStage::process (float& left, float& right) noexcept
 {
-    const Double2 saturated = saturator.process (Double2 (left, right));
-    const Double2 shaped = highShelf.process (highShelfState, lowShelf.process (lowShelfState, saturated));
-    const Double2 out = highPass.process (highPassState, shaped);
-    left = out.leftFloat();
-    right = out.rightFloat();
+    processSinglePair (*this, left, right);
 }
 
 void TransformerStage::process (Double2* samples, int n) noexcept

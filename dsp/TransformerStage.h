@@ -19,10 +19,11 @@ public:
     /** Recomputes drive and shelves; never clears state. */
     void setParameters (const TransformerParameters& parameters) noexcept;
 
+    /** One stereo sample, as a chunk of one. */
     void process (float& left, float& right) noexcept;
 
-    /** n pairs in place, each lane a float sample held as a double; the same as process on
-        each pair in turn, with the states held in registers over the run. */
+    /** n pairs in place, each lane a float sample held as a double, with the states held in
+        registers over the run. */
     void process (Double2* samples, int n) noexcept;
 
     void clearState() noexcept;
