@@ -43,12 +43,12 @@ void LevelFollowers::prepare (double sampleRate) noexcept
 
 void LevelFollowers::pushInput (float left, float right) noexcept
 {
-    push (inputLeft, left, right);
+    pushBlock (inputLeft, &left, &right, 1);
 }
 
 void LevelFollowers::pushOutput (float left, float right) noexcept
 {
-    push (outputLeft, left, right);
+    pushBlock (outputLeft, &left, &right, 1);
 }
 
 void LevelFollowers::pushInput (const float* left, const float* right, int n) noexcept
@@ -74,28 +74,9 @@ std::array<float, 2> LevelFollowers::getOutputPeakDb() const noexcept { return p
 std::array<float, 2> LevelFollowers::getInputRmsDb() const noexcept { return rmsDb (inputLeft); }
 std::array<float, 2> LevelFollowers::getOutputRmsDb() const noexcept { return rmsDb (outputLeft); }
 
-void LevelFollowers::push (int leftFollower, float left, float right) noexcept
-{
-    pushSample (leftFollower, left);
-    pushSample (leftFollower + 1, right);
-}
-
-void LevelFollowers::pushSample (int follower, float x) noexcept
-{
-    auto& peak = peaks[static_cast<size_t> (follower)];
-    const float magnitude = std::abs (x);
-    peak.level = magnitude > peak.level ? magnitude : peak.level * peak.fall;
-    if (peak.level < 1e-20f)
-        peak.level = 0.0f;
-
-    auto& meanSquare = meanSquares[static_cast<size_t> (follower)];
-    const double square = static_cast<double> (x) * x;
-    meanSquare.value += meanSquare.coefficient * (square - meanSquare.value);
-}
-
 namespace
 {
-    /** One channel's followers held in registers over a block; each step is pushSample's. */
+    /** One channel's followers held in registers over a block. */
     struct ChannelFollowers
     {
         float peak, fall;

@@ -43,8 +43,6 @@ private:
 
     enum Follower { inputLeft, inputRight, outputLeft, outputRight, followerCount };
 
-    void push (int leftFollower, float left, float right) noexcept;
-    void pushSample (int follower, float x) noexcept;
     void pushBlock (int leftFollower, const float* left, const float* right, int n) noexcept;
     std::array<float, 2> peakDb (int leftFollower) const noexcept;
     std::array<float, 2> rmsDb (int leftFollower) const noexcept;
