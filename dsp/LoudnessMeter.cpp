@@ -54,15 +54,7 @@ void LoudnessMeter::prepare (double sampleRate, int channelCount) noexcept
 
 void LoudnessMeter::push (float left, float right) noexcept
 {
-    // Both lanes are filtered whatever the channel count; only the measured ones are summed.
-    const Double2 y = weighted (left, right);
-    if (channels >= 1)
-        accumulator += y.left() * y.left();
-    if (channels >= 2)
-        accumulator += y.right() * y.right();
-
-    if (++sampleCount >= blockLength)
-        closeSubBlock();
+    push (&left, &right, 1);
 }
 
 void LoudnessMeter::push (const float* left, const float* right, int n) noexcept
@@ -127,11 +119,6 @@ float LoudnessMeter::getLoudness() const noexcept
     const double mean = sum / blocksFilled;
 
     return mean > 1e-20 ? static_cast<float> (-0.691 + 10.0 * std::log10 (mean)) : -120.0f;
-}
-
-Double2 LoudnessMeter::weighted (float left, float right) noexcept
-{
-    return highPassState.process (highPass, shelfState.process (shelf, Double2 (left, right)));
 }
 
 void LoudnessMeter::closeSubBlock() noexcept

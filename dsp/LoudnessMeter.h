@@ -40,7 +40,6 @@ public:
 private:
     static constexpr int historyLength = 4;
 
-    Double2 weighted (float left, float right) noexcept;
     void closeSubBlock() noexcept;
     template <int measuredChannels>
     void pushBlock (const float* left, const float* right, int n) noexcept;
