@@ -1,6 +1,7 @@
 #include "dsp/Float4.h"
 #include "dsp/GridBandThresholds.h"
 #include "dsp/GridDynamicEq.h"
+#include "dsp/OnePole.h"
 
 #include <array>
 #include <limits>
@@ -13,7 +14,7 @@ namespace
         towards * 0, which leaves the cut as it is. */
     [[gnu::always_inline]] inline Float4 movedCuts (Float4 cut, Float4 target, Float4 rise, Float4 release, Float4 maxCut) noexcept
     {
-        const Float4 zero (0.0f), tiny (1e-20f);
+        const Float4 zero (0.0f), tiny (tinyLevel);
         const Float4 towards = target - cut;
         cut = cut + towards * Float4::select (towards > zero, rise, release);
         cut = Float4::select (cut.abs() < tiny, zero, cut);
@@ -47,11 +48,8 @@ struct GridFourBands
 
 namespace
 {
-    using LaneRules = GridLaneRules;
-    using FourBands = GridFourBands;
-
     /** Redesigns and deactivates sections, lane by lane: rare, so kept out of the sample loop. */
-    [[gnu::noinline]] void applyDesignEvents (FourBands& four, Float4 gain, Mask4 deactivating, Mask4 redesigning) noexcept
+    [[gnu::noinline]] void applyDesignEvents (GridFourBands& four, Float4 gain, Mask4 deactivating, Mask4 redesigning) noexcept
     {
         std::array<float, 4> designed { four.designed.lane (0), four.designed.lane (1), four.designed.lane (2),
                                         four.designed.lane (3) };
@@ -75,7 +73,7 @@ namespace
 
     /** Moves the four cuts and decides which sections filter, redesigning and deactivating
         the sections whose cut asks for it; returns the sections that filter. */
-    [[gnu::always_inline]] inline Mask4 stepCuts (FourBands& four, bool frozen, const LaneRules& rules,
+    [[gnu::always_inline]] inline Mask4 stepCuts (GridFourBands& four, bool frozen, const GridLaneRules& rules,
                                                   Mask4& designChanged) noexcept
     {
         four.cut = movedCuts (four.cut, four.target, frozen ? rules.zero : rules.attack, rules.release, rules.maxCut);
@@ -95,7 +93,7 @@ namespace
     }
 
     /** The four sections in cascade order, each only where it filters. */
-    [[gnu::always_inline]] inline Double2 filterPair (const FourBands& four, Mask4 filtering, Double2 pair) noexcept
+    [[gnu::always_inline]] inline Double2 filterPair (const GridFourBands& four, Mask4 filtering, Double2 pair) noexcept
     {
         const int bits = filtering.bits();
         for (size_t g = 0; g < four.records.size(); ++g)
@@ -142,8 +140,8 @@ GridLaneRules GridDynamicEq::laneRules (float cutAmount) const noexcept
 void GridDynamicEq::filterFourOverRun (int firstLane, int from, int count, float cutAmount) noexcept
 {
     const auto first = static_cast<size_t> (firstLane);
-    FourBands four = loadFour (first);
-    const LaneRules rules = laneRules (cutAmount);
+    GridFourBands four = loadFour (first);
+    const GridLaneRules rules = laneRules (cutAmount);
     const Float4 zero (0.0f), unreached (std::numeric_limits<float>::max());
     Float4 lowest = unreached, highest = zero;
     Mask4 designChanged = zero < zero;
@@ -172,14 +170,14 @@ void GridDynamicEq::filterFourOverRun (int firstLane, int from, int count, float
 // taking back of a run reads.
 void GridDynamicEq::filterSampleAcrossLanes (size_t sample, float cutAmount) noexcept
 {
-    const LaneRules rules = laneRules (cutAmount);
+    const GridLaneRules rules = laneRules (cutAmount);
     const Float4 zero (0.0f);
     Float4 largest = zero, largestHigh = zero;
     Mask4 designChanged = zero < zero;
     Double2 pair = signal[sample];
     for (size_t first = 0; first < static_cast<size_t> (laneCount); first += 4)
     {
-        FourBands four = loadFour (first);
+        GridFourBands four = loadFour (first);
         const Mask4 filtering = stepCuts (four, frozen[sample], rules, designChanged);
         pair = filterPair (four, filtering, pair);
         storeFour (four, first);

@@ -1,6 +1,7 @@
 #include "dsp/LevelFollowers.h"
 
 #include "dsp/Double2.h"
+#include "dsp/OnePole.h"
 
 #include <cmath>
 
@@ -87,7 +88,7 @@ namespace
         {
             const float magnitude = std::abs (x);
             peak = magnitude > peak ? magnitude : peak * fall;
-            if (peak < 1e-20f)
+            if (peak < tinyLevel)
                 peak = 0.0f;
             const double square = static_cast<double> (x) * x;
             meanSquare += coefficient * (square - meanSquare);
@@ -102,7 +103,7 @@ void LevelFollowers::pushBlock (int leftFollower, const float* left, const float
     // Both channels side by side: the peaks in the low two float lanes, the mean squares in a
     // Double2; each lane does what ChannelFollowers::step does.
     const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    const __m128 tiny = _mm_set1_ps (1e-20f);
+    const __m128 tiny = _mm_set1_ps (tinyLevel);
     const __m128 fall = _mm_setr_ps (peaks[l].fall, peaks[r].fall, 1.0f, 1.0f);
     __m128 peak = _mm_setr_ps (peaks[l].level, peaks[r].level, 0.0f, 0.0f);
     const Double2 coefficient (static_cast<double> (meanSquares[l].coefficient), static_cast<double> (meanSquares[r].coefficient));

@@ -17,9 +17,11 @@ inline float onePoleCoefficientFloat (double seconds, double sampleRate) noexcep
     return static_cast<float> (onePoleCoefficient (seconds, sampleRate));
 }
 
-/** Followers decaying towards zero would otherwise sink into denormals. */
+/** Below this a follower decaying towards zero is zero: it would otherwise sink into denormals. */
+inline constexpr float tinyLevel = 1e-20f;
+
 inline float flushTiny (float value) noexcept
 {
-    return std::abs (value) < 1e-20f ? 0.0f : value;
+    return std::abs (value) < tinyLevel ? 0.0f : value;
 }
 } // namespace velt
