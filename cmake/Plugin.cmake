@@ -23,12 +23,15 @@ file(GLOB VELTRANE_SHARED_SOURCES CONFIGURE_DEPENDS
 target_sources(Veltrane PRIVATE ${VELTRANE_SHARED_SOURCES})
 target_include_directories(Veltrane PUBLIC ${PROJECT_SOURCE_DIR})
 
-# Debian's JUCE ignores LV2URI unless the wrapper sees it as a definition as well.
+# Debian's JUCE ignores LV2URI unless the wrapper sees it as a definition as well; the LV2
+# description's classes and license are read by the patched wrapper (JucePatches.cmake).
 # Modal loops are permitted so that the offline renderer and the tests can run the message loop
 # for a while, as a host's would; the plug-in itself never starts one.
 target_compile_definitions(Veltrane
     PUBLIC
         JucePlugin_LV2URI="${VELTRANE_LV2_URI}"
+        JucePlugin_LV2Classes="lv2:EQPlugin"
+        JucePlugin_LV2License="http://usefulinc.com/doap/licenses/gpl"
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_VST3_CAN_REPLACE_VST2=0
@@ -51,7 +54,8 @@ target_link_libraries(Veltrane
         FLAC)
 set_target_properties(Veltrane PROPERTIES POSITION_INDEPENDENT_CODE ON)
 include(${CMAKE_CURRENT_LIST_DIR}/Fonts.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/Vst3ProcessFix.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/JucePatches.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Exports.cmake)
 
 # Everything that links the shared code (renderer, tests) needs the module headers and the
 # definitions the shared code was compiled with, exactly as the format wrappers get them.
