@@ -13,6 +13,8 @@ packages=(
     fonttools
     clang libclang-rt-14-dev
     jalv jackd2
+    # Other LV2 plug-ins beside ours, so that the hosting tests always have to pick ours out.
+    lsp-plugins-lv2 x42-plugins
 )
 
 missing=()
