@@ -1,11 +1,16 @@
+# The identity hosts know the plug-in by; the hosting tests select it by the same values.
 set(VELTRANE_LV2_URI "http://orvale.example/plugins/veltrane")
+set(VELTRANE_PRODUCT_NAME "Orvale Veltrane")
+set(VELTRANE_COMPANY_NAME "Orvale")
+set(VELTRANE_MANUFACTURER_CODE Orvl)
+set(VELTRANE_PLUGIN_CODE Vltr)
 
 juce_add_plugin(Veltrane
-    PRODUCT_NAME "Orvale Veltrane"
-    COMPANY_NAME "Orvale"
+    PRODUCT_NAME "${VELTRANE_PRODUCT_NAME}"
+    COMPANY_NAME "${VELTRANE_COMPANY_NAME}"
     BUNDLE_ID "com.orvale.veltrane"
-    PLUGIN_MANUFACTURER_CODE Orvl
-    PLUGIN_CODE Vltr
+    PLUGIN_MANUFACTURER_CODE ${VELTRANE_MANUFACTURER_CODE}
+    PLUGIN_CODE ${VELTRANE_PLUGIN_CODE}
     FORMATS VST3 LV2 Standalone
     LV2URI "${VELTRANE_LV2_URI}"
     IS_SYNTH FALSE

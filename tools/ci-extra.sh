@@ -28,9 +28,10 @@ third_party_host() {
     started+=($!)
     jack_wait --wait --timeout 20 >/dev/null 2>&1
 
-    # jalv quits cleanly when its command input ends, here after eight seconds.
+    # jalv quits cleanly when its command input ends, here after eight seconds. The plug-in's
+    # message thread opens a display even without its editor, so jalv gets an X server of its own.
     (sleep 8 | LV2_PATH="$root/build/Veltrane_artefacts/Release/LV2" \
-        jalv -x -n veltrane http://orvale.example/plugins/veltrane >"$scratch/jalv.log" 2>&1
+        xvfb-run -a jalv -x -n veltrane http://orvale.example/plugins/veltrane >"$scratch/jalv.log" 2>&1
      echo $? >"$scratch/jalv.status") &
     for _ in $(seq 50); do
         jack_lsp 2>/dev/null | grep -q '^veltrane:audio_out_2$' && break

@@ -14,6 +14,8 @@ packages=(
     clang libclang-rt-14-dev
     jalv jackd2
     lv2-dev sordi
+    # Other LV2 plug-ins beside ours, so that the hosting tests always have to pick ours out.
+    lsp-plugins-lv2 x42-plugins
 )
 
 missing=()

@@ -11,43 +11,61 @@ using hosting::Format;
 
 namespace
 {
-constexpr int kMaximumBlock = 2048;
-const std::vector<int> kChangingSizes { 512, 1, 7, 128, 2048, 0, 333, 64, 1999, 2, 1024, 129 };
+constexpr int kMaximumBlock = 8192;
 
-// JUCE 7.0.5's LV2 wrapper resizes its own buffer to each block and reallocates whenever a block
-// is longer than the one before, so through LV2 only a steady block size is free of allocation.
-const std::vector<int> kSteadySize { 512 };
+/** Every size up to 64, then each power of two with its neighbours up to the maximum, growing
+    and then shrinking through an empty block, then leaps between the extremes. */
+std::vector<int> blockSizes()
+{
+    std::vector<int> growing;
+    for (int size = 1; size <= 64; ++size)
+        growing.push_back (size);
+    for (int power = 128; power <= kMaximumBlock; power *= 2)
+        for (int size : { power - 1, power, power + 1 })
+            if (size <= kMaximumBlock)
+                growing.push_back (size);
 
-/** Allocations on the host's audio thread while the plug-in plays blocks of changing size with
-    a parameter moving on each block, as automation arrives. */
-std::size_t allocationsWhilePlaying (juce::AudioPluginInstance& instance, int channels, const std::vector<int>& sizes)
+    auto sizes = growing;
+    sizes.push_back (0);
+    sizes.insert (sizes.end(), growing.rbegin(), growing.rend());
+    for (int size : { kMaximumBlock, 1, kMaximumBlock - 1, 2, 4097, 0, 333, 8000, 7, 1999 })
+        sizes.push_back (size);
+    return sizes;
+}
+
+/** Allocations on the host's audio thread while the plug-in plays blocks of every size, with a
+    parameter moving on each block as automation arrives. */
+std::size_t allocationsWhilePlaying (juce::AudioPluginInstance& instance, int channels)
 {
     juce::AudioBuffer<float> storage (channels, kMaximumBlock);
     const auto noise = hosting::makeNoise (channels, kMaximumBlock, 4);
+    const auto sizes = blockSizes();
     juce::MidiBuffer midi;
     auto& parameters = instance.getParameters();
 
-    const auto play = [&] (int block) {
-        const int size = sizes[static_cast<size_t> (block) % sizes.size()];
+    const auto play = [&] (int size) {
         for (int c = 0; c < channels; ++c)
             storage.copyFrom (c, 0, noise, c, 0, size);
         juce::AudioBuffer<float> buffer (storage.getArrayOfWritePointers(), channels, size);
-        parameters[block % parameters.size()]->setValue (static_cast<float> (block % 5) / 4.0f);
         instance.processBlock (buffer, midi);
     };
 
     std::size_t allocations = 0;
     std::atomic<bool> finished { false };
     std::thread audio ([&] {
-        // The first pass is left uncounted: the hosting side sizes its own channel lists on first
-        // use, and glibc sets up a loaded library's thread-locals on a thread's first access.
-        // Neither recurs, and neither is the plug-in's doing.
-        int block = 0;
-        for (; block < static_cast<int> (std::size (kChangingSizes)); ++block)
-            play (block);
+        // One short block with a moved parameter is left uncounted: the hosting side sizes its
+        // own channel lists on first use, and glibc sets up a loaded library's thread-locals on a
+        // thread's first access, which in the VST3 wrapper is where it takes in a parameter
+        // change. Neither recurs, and neither is the plug-in's doing.
+        auto* first = parameters[0];
+        first->setValue (first->getValue() < 0.5f ? 1.0f : 0.0f);
+        play (1);
         allocation::ScopedCount counting;
-        for (; block < 120; ++block)
-            play (block);
+        for (size_t block = 0; block < sizes.size(); ++block)
+        {
+            parameters[static_cast<int> (block) % parameters.size()]->setValue (static_cast<float> (block % 5) / 4.0f);
+            play (sizes[block]);
+        }
         allocations = counting.count();
         finished = true;
     });
@@ -70,8 +88,7 @@ TEST_P (HostedAllocation, TheAudioThreadNeverAllocatesThroughTheWrapper)
         ASSERT_NE (plugin.instance, nullptr) << plugin.error;
         ASSERT_TRUE (hosting::useLayout (*plugin, set));
         plugin->prepareToPlay (48000.0, kMaximumBlock);
-        const auto& sizes = GetParam() == Format::vst3 ? kChangingSizes : kSteadySize;
-        EXPECT_EQ (allocationsWhilePlaying (*plugin, set.size(), sizes), 0u) << set.getDescription();
+        EXPECT_EQ (allocationsWhilePlaying (*plugin, set.size()), 0u) << set.getDescription();
         plugin->releaseResources();
     }
 }

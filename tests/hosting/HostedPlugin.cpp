@@ -11,16 +11,61 @@ std::unique_ptr<juce::AudioPluginFormat> createFormat (Format format)
     return std::make_unique<juce::LV2PluginFormat>();
 }
 
-/** JUCE's LV2 hosting ignores LV2_PATH: it is handed the folder that holds the bundle and
-    answers with the URIs it found there. */
-juce::String identifierOf (juce::AudioPluginFormat& format, Format kind)
+/** Four characters as a number, the first the highest byte, as JUCE's CMake turns a plug-in code. */
+juce::uint32 codeOf (const char* text)
 {
+    juce::uint32 code = 0;
+    for (int i = 0; i < 4; ++i)
+        code = (code << 8) | static_cast<unsigned char> (text[i]);
+    return code;
+}
+
+/** JUCE's VST3 wrapper builds the processor's class ID from two constants and the manufacturer
+    and plug-in codes; JUCE's VST3 hosting hashes the ID's four words into the description's uid. */
+int vst3Uid()
+{
+    juce::uint32 hash = 0;
+    for (auto word : { 0xABCDEF01u, 0x9182FAEBu, codeOf (VELTRANE_MANUFACTURER_CODE), codeOf (VELTRANE_PLUGIN_CODE) })
+        hash = hash * 31 + word;
+    return static_cast<int> (hash);
+}
+
+/** How a description differs from our plug-in's identity; empty when it is ours. */
+juce::String mismatchOf (const juce::PluginDescription& description, Format kind)
+{
+    juce::StringArray differences;
+    const auto compare = [&] (const char* what, const juce::String& actual, const juce::String& expected) {
+        if (actual != expected)
+            differences.add (juce::String (what) + " " + actual.quoted() + " instead of " + expected.quoted());
+    };
+    compare ("name", description.name, VELTRANE_PRODUCT_NAME);
+    compare ("manufacturer", description.manufacturerName, VELTRANE_COMPANY_NAME);
+    if (kind == Format::vst3)
+    {
+        compare ("bundle", description.fileOrIdentifier, bundleOf (kind).getFullPathName());
+        compare ("uid", juce::String (description.uniqueId), juce::String (vst3Uid()));
+    }
+    else
+    {
+        compare ("URI", description.fileOrIdentifier, VELTRANE_LV2_URI);
+    }
+    return differences.joinIntoString (", ");
+}
+
+/** JUCE's LV2 hosting ignores LV2_PATH and always holds the plug-ins installed on the machine as
+    well, so it is shown the folder that holds our bundle and asked for our URI alone. */
+juce::OwnedArray<juce::PluginDescription> candidatesIn (juce::AudioPluginFormat& format, Format kind)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
     const auto bundle = bundleOf (kind);
     if (kind == Format::vst3)
-        return bundle.getFullPathName();
-    const auto found = format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()),
-                                                     false, false);
-    return found.isEmpty() ? juce::String() : found[0];
+    {
+        format.findAllTypesForFile (types, bundle.getFullPathName());
+        return types;
+    }
+    format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+    format.findAllTypesForFile (types, VELTRANE_LV2_URI);
+    return types;
 }
 } // namespace
 
@@ -36,14 +81,20 @@ juce::File bundleOf (Format format)
 
 HostedPlugin::HostedPlugin (Format kind, double sampleRate, int blockSize) : format (createFormat (kind))
 {
-    juce::OwnedArray<juce::PluginDescription> types;
-    format->findAllTypesForFile (types, identifierOf (*format, kind));
-    if (types.isEmpty())
+    juce::StringArray others;
+    for (const auto* type : candidatesIn (*format, kind))
     {
-        error = "no plug-in found in " + bundleOf (kind).getFullPathName();
+        if (const auto mismatch = mismatchOf (*type, kind); mismatch.isNotEmpty())
+        {
+            others.add (mismatch);
+            continue;
+        }
+        instance = format->createInstanceFromDescription (*type, sampleRate, blockSize, error);
         return;
     }
-    instance = format->createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    error = "our plug-in is not in " + bundleOf (kind).getFullPathName();
+    if (! others.isEmpty())
+        error << "; found only: " << others.joinIntoString ("; ");
 }
 
 HostedPlugin::~HostedPlugin() { instance.reset(); }

@@ -1,0 +1,119 @@
+#include "tests/hosting/HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+using hosting::Format;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+// A switch or a choice comes back on exactly its step. A continuous value may come back on the
+// plug-in's own step nearest to what the host sent, which the host is never told: whole
+// harmonics, or whole hertz at the steep end of a skewed range, up to 0.05 away.
+constexpr float kStepTolerance = 1.0e-6f;
+constexpr float kContinuousTolerance = 0.06f;
+
+using Parameters = std::vector<juce::AudioProcessorParameter*>;
+
+/** The plug-in's own parameters as the host holds them; the switch the wrapper adds for the
+    host's bypass belongs to the host, not to the plug-in's state. */
+Parameters pluginParameters (juce::AudioPluginInstance& instance)
+{
+    Parameters parameters;
+    for (auto* parameter : instance.getParameters())
+        if (parameter != instance.getBypassParameter())
+            parameters.push_back (parameter);
+    return parameters;
+}
+
+/** A block of silence, as the host's audio thread plays between its other work: an LV2 plug-in
+    takes in parameter changes only as it runs, and a VST3 processor with its next process call. */
+void playBlock (juce::AudioPluginInstance& instance)
+{
+    juce::AudioBuffer<float> silence (instance.getTotalNumOutputChannels(), kBlock);
+    silence.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (silence, midi);
+}
+
+void setRandomly (const Parameters& parameters, juce::Random& random)
+{
+    for (auto* parameter : parameters)
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (random.nextFloat());
+        parameter->endChangeGesture();
+    }
+}
+
+std::vector<float> valuesOf (const Parameters& parameters)
+{
+    std::vector<float> values;
+    for (const auto* parameter : parameters)
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+/** A switch or a choice holds one of its steps, whatever value between them the host sent. */
+float asHeld (const juce::AudioProcessorParameter& parameter, float normalised)
+{
+    if (! parameter.isDiscrete())
+        return normalised;
+    const auto last = static_cast<float> (parameter.getNumSteps() - 1);
+    return std::round (normalised * last) / last;
+}
+
+class HostedStateRestore : public testing::TestWithParam<std::tuple<Format, juce::uint32>>
+{
+};
+} // namespace
+
+// Random values put the preset choice on a factory preset whose settings the other values then
+// contradict; the restore must keep both as they were saved.
+TEST_P (HostedStateRestore, EveryParameterReadsBackAsItWasSaved)
+{
+    const auto [format, seed] = GetParam();
+    hosting::HostedPlugin plugin (format, kRate, kBlock);
+    ASSERT_NE (plugin.instance, nullptr) << plugin.error;
+    plugin->prepareToPlay (kRate, kBlock);
+    const auto parameters = pluginParameters (*plugin);
+    // JUCE's generator answers small seeds with small first numbers, so a seed is spread first.
+    juce::Random random (static_cast<juce::int64> (seed) * 0x9E3779B97F4A7C15LL);
+
+    setRandomly (parameters, random);
+    playBlock (*plugin);
+    const auto saved = valuesOf (parameters);
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+
+    setRandomly (parameters, random);
+    playBlock (*plugin);
+    plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    // The host goes on playing and running its message loop, long enough for the plug-in's
+    // timers and asynchronous updates to have run several times.
+    for (int round = 0; round < 3; ++round)
+    {
+        playBlock (*plugin);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
+
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        const auto& parameter = *parameters[i];
+        const float expected = asHeld (parameter, saved[i]);
+        EXPECT_NEAR (parameter.getValue(), expected, parameter.isDiscrete() ? kStepTolerance : kContinuousTolerance)
+            << parameter.getName (64) << ": the host read " << saved[i] << " before saving";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (FormatsAndSeeds, HostedStateRestore,
+                          testing::Combine (testing::Values (Format::vst3, Format::lv2), testing::Values (1u, 2u, 3u, 4u, 5u)),
+                          [] (const auto& info) {
+                              return std::string (hosting::nameOf (std::get<0> (info.param))) + "_Seed"
+                                     + std::to_string (std::get<1> (info.param));
+                          });
