@@ -42,16 +42,20 @@ EngineParameterReader::EngineParameterReader (juce::AudioProcessorValueTreeState
 }
 
 int EngineParameterReader::presetIndex() const noexcept { return static_cast<int> (preset.get()); }
-bool EngineParameterReader::bypass() const noexcept { return bypassOn.on(); }
-bool EngineParameterReader::deltaListen() const noexcept { return deltaListenOn.on(); }
-bool EngineParameterReader::deClip() const noexcept { return deClipOn.on(); }
+
+void EngineParameterReader::readSettingsNoPresetTouches (velt::EngineParameters& settings) const noexcept
+{
+    settings.bypass = bypassOn.on();
+    settings.deltaListen = deltaListenOn.on();
+    settings.deClip = deClipOn.on();
+    settings.restoreOn = restoreOn.on();
+    settings.restoreAmount = restoreAmount.get();
+}
 
 velt::EngineParameters EngineParameterReader::read() const noexcept
 {
     velt::EngineParameters p;
-    p.bypass = bypassOn.on();
-    p.deltaListen = deltaListenOn.on();
-    p.deClip = deClipOn.on();
+    readSettingsNoPresetTouches (p);
     p.outputTrim = outputTrim.get();
     p.totalCap = totalCap.get();
 
@@ -77,7 +81,5 @@ velt::EngineParameters EngineParameterReader::read() const noexcept
     p.eqLowGain = eqLowGain.get();
     p.eqHighFreq = eqHighFreq.get();
     p.eqHighGain = eqHighGain.get();
-    p.restoreOn = restoreOn.on();
-    p.restoreAmount = restoreAmount.get();
     return p;
 }

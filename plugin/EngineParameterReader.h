@@ -18,9 +18,9 @@ public:
     /** The current choice of `preset`, truncated to an index. */
     int presetIndex() const noexcept;
 
-    bool bypass() const noexcept;
-    bool deltaListen() const noexcept;
-    bool deClip() const noexcept;
+    /** Writes the live values of the settings no factory preset touches (bypass, delta
+        listening, de-clipping, harmonic restore) into settings. */
+    void readSettingsNoPresetTouches (velt::EngineParameters& settings) const noexcept;
 
 private:
     struct Raw

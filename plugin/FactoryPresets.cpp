@@ -138,4 +138,12 @@ bool matchesFactoryPreset (const EngineParameters& settings, int index) noexcept
             return false;
     return true;
 }
+
+bool samePresetSettings (const EngineParameters& a, const EngineParameters& b) noexcept
+{
+    for (const auto& setting : kSettings)
+        if (setting.fromEngine (a) != setting.fromEngine (b))
+            return false;
+    return true;
+}
 } // namespace velt

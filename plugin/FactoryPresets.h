@@ -35,4 +35,7 @@ EngineParameters factoryPreset (int index) noexcept;
 
 /** Whether the settings still match the preset within each setting's tolerance. */
 bool matchesFactoryPreset (const EngineParameters& settings, int index) noexcept;
+
+/** Whether a and b hold exactly the same value in every setting a preset writes. */
+bool samePresetSettings (const EngineParameters& a, const EngineParameters& b) noexcept;
 } // namespace velt

@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "plugin/FactoryPresets.h"
 #include "plugin/Parameters.h"
 
 OrvaleVeltraneProcessor::OrvaleVeltraneProcessor()
@@ -9,8 +10,12 @@ OrvaleVeltraneProcessor::OrvaleVeltraneProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", velt::createParameterLayout())
 {
+    // Hosts ask for the latency before they prepare the processor, and it never changes.
+    setLatencySamples (kLatencySamples);
     lastPresetIndex = currentPresetIndex();
     appliedPresetIndex = currentPresetIndex();
+    lastFactoryPreset = velt::factoryPresetColumn (currentPresetIndex());
+    reportedProgram = lastFactoryPreset;
     presetListener = std::make_unique<PresetListener> (*this);
     startTimer (kPresetTimerMilliseconds);
 }
@@ -28,11 +33,22 @@ bool OrvaleVeltraneProcessor::acceptsMidi() const { return false; }
 bool OrvaleVeltraneProcessor::producesMidi() const { return false; }
 bool OrvaleVeltraneProcessor::isMidiEffect() const { return false; }
 bool OrvaleVeltraneProcessor::hasEditor() const { return true; }
-int OrvaleVeltraneProcessor::getNumPrograms() { return 1; }
-int OrvaleVeltraneProcessor::getCurrentProgram() { return 0; }
-void OrvaleVeltraneProcessor::setCurrentProgram (int) {}
-const juce::String OrvaleVeltraneProcessor::getProgramName (int) { return {}; }
+int OrvaleVeltraneProcessor::getNumPrograms() { return velt::kNumFactoryPresets; }
+int OrvaleVeltraneProcessor::getCurrentProgram() { return lastFactoryPreset; }
 void OrvaleVeltraneProcessor::changeProgramName (int, const juce::String&) {}
+
+const juce::String OrvaleVeltraneProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= velt::kNumFactoryPresets)
+        return {};
+    return velt::presetChoices()[index];
+}
+
+void OrvaleVeltraneProcessor::setCurrentProgram (int index)
+{
+    if (index >= 0 && index < velt::kNumFactoryPresets)
+        setParameterValue ("preset", static_cast<float> (index), juce::sendNotificationSync);
+}
 
 juce::AudioProcessorEditor* OrvaleVeltraneProcessor::createEditor()
 {

@@ -6,11 +6,13 @@
 #include "dsp/ZaduvidaEngine.h"
 #include "plugin/ABState.h"
 #include "plugin/EngineParameterReader.h"
+#include "plugin/StoredPresetImages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class OrvaleVeltraneProcessor : public juce::AudioProcessor,
                                 private juce::Timer,
@@ -37,8 +39,12 @@ public:
     bool isMidiEffect() const override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
+    /** The host's programs are the factory presets. */
     int getNumPrograms() override;
+    /** The factory preset chosen; while the preset is "Custom", the factory preset chosen last,
+        the one the custom settings came from (0 for an instance that never had another). */
     int getCurrentProgram() override;
+    /** Chooses a factory preset as choosing it through `preset` does; other indices do nothing. */
     void setCurrentProgram (int) override;
     const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override;
@@ -46,14 +52,16 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** Writes a factory preset's values into its 30 parameters (message thread). */
+    /** Writes a factory preset's values into its 30 parameters (message thread); a state restore
+        on another thread waits for it to finish. */
     void applyFactoryPreset (int index);
 
     /** Sets one parameter from a real value, clamped to its range; unknown IDs are ignored. */
     void setParameterValue (const char* parameterID, float value, juce::NotificationType);
 
-    /** This block's engine settings; a factory preset chosen since the last call is taken from
-        its table at once, before the message thread has written its values. */
+    /** This block's engine settings. A factory preset chosen but not yet written by the message
+        thread is taken from its table (with the live values of the settings no preset touches),
+        every block until the written values take over. */
     velt::EngineParameters readParameters() const;
 
     bool isUiExpanded() const noexcept { return uiExpanded.load(); }
@@ -80,24 +88,50 @@ private:
     void handleAsyncUpdate() override;
     int currentPresetIndex() const noexcept;
 
-    /** Feeds every channel from firstChannel on through the delay and puts out what went in
-        128 samples earlier. */
-    static void delayChannels (velt::PassThroughDelay& delay, juce::AudioBuffer<float>& buffer, int firstChannel);
+    // The preset bookkeeping below runs with presetLock held.
+    void takePendingPresetChange();
+    void handlePresetIndex (int index);
+    void switchToCustomWhenSettingsLeave (int index);
 
-    /** Keeps the host-bypass history filled, so switching into the host's bypass continues the
-        delayed input without a gap. */
-    static void feedHistory (velt::PassThroughDelay& delay, const juce::AudioBuffer<float>& buffer);
+    /** Tells the host the current program when it changed, from the message thread only, since
+        the VST3 wrapper answers with calls into the host. */
+    void reportProgramChange();
+
+    /** Feeds the channels from firstChannel up to endChannel through the delay and puts out what
+        went in 128 samples earlier. */
+    static void delayChannels (velt::PassThroughDelay& delay, juce::AudioBuffer<float>& buffer, int firstChannel,
+                               int endChannel);
+
+    /** Keeps the host-bypass history of the first channels filled, so switching into the host's
+        bypass continues the delayed input without a gap. */
+    static void feedHistory (velt::PassThroughDelay& delay, const juce::AudioBuffer<float>& buffer, int numChannels);
+
+    /** How many channels of the buffer go through the stereo engine: 2, or 0 when there are not
+        two. The others pass through extraChannelDelay in either callback. */
+    int channelsThroughEngine (const juce::AudioBuffer<float>& buffer) const;
 
     void clearUnusedOutputs (juce::AudioBuffer<float>& buffer) const;
 
     EngineParameterReader parameterReader { apvts };
+    const velt::PresetImages presetImages = velt::storedPresetImages (apvts);
     std::atomic<bool> uiExpanded { false };
     std::atomic<bool> applyingPreset { false };
-    // Written by state restores, which hosts may run on any thread.
-    std::atomic<int> lastPresetIndex { 0 };
+    std::atomic<bool> restoringState { false };
+
+    // Hosts restore state on threads of their own. The restore holds this lock while it replaces
+    // the parameters; the message thread holds it while it handles a preset and only tries for
+    // it, so it never waits for a restore: a tick that finds it taken leaves its work for the next.
+    juce::CriticalSection presetLock;
+    int lastPresetIndex = 0;
+    // The preset settings as a restore left them, while they still are: a restored state whose
+    // values do not match its preset keeps its preset until one of them moves.
+    std::optional<velt::EngineParameters> restoredSettings;
+
     std::unique_ptr<PresetListener> presetListener;
-    mutable std::atomic<int> appliedPresetIndex { 0 };
+    std::atomic<int> appliedPresetIndex { 0 };
     std::atomic<bool> presetChangePending { false };
+    std::atomic<int> lastFactoryPreset { 0 };
+    int reportedProgram = 0;
     velt::PassThroughDelay hostBypassDelay, extraChannelDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaleVeltraneProcessor)

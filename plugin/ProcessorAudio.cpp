@@ -28,13 +28,20 @@ void OrvaleVeltraneProcessor::clearUnusedOutputs (juce::AudioBuffer<float>& buff
         buffer.clear (c, 0, buffer.getNumSamples());
 }
 
+int OrvaleVeltraneProcessor::channelsThroughEngine (const juce::AudioBuffer<float>& buffer) const
+{
+    return getTotalNumOutputChannels() >= 2 && buffer.getNumChannels() >= 2 ? 2 : 0;
+}
+
 void OrvaleVeltraneProcessor::delayChannels (velt::PassThroughDelay& delay, juce::AudioBuffer<float>& buffer,
-                                             int firstChannel)
+                                             int firstChannel, int endChannel)
 {
     if (! delay.isUsable() || buffer.getNumSamples() <= 0)
         return;
+    const int channels = std::min ({ endChannel, buffer.getNumChannels(), delay.getNumRings() });
+    if (channels <= firstChannel)
+        return;
 
-    const int channels = std::min (buffer.getNumChannels(), delay.getNumRings());
     const int latency = std::min (kLatencySamples, delay.getRingLength() - 1);
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
@@ -48,11 +55,12 @@ void OrvaleVeltraneProcessor::delayChannels (velt::PassThroughDelay& delay, juce
     buffer.setNotClear();
 }
 
-void OrvaleVeltraneProcessor::feedHistory (velt::PassThroughDelay& delay, const juce::AudioBuffer<float>& buffer)
+void OrvaleVeltraneProcessor::feedHistory (velt::PassThroughDelay& delay, const juce::AudioBuffer<float>& buffer,
+                                           int numChannels)
 {
     if (! delay.isUsable())
         return;
-    const int channels = std::min (buffer.getNumChannels(), delay.getNumRings());
+    const int channels = std::min ({ numChannels, buffer.getNumChannels(), delay.getNumRings() });
     delay.writeBlock (buffer.getArrayOfReadPointers(), channels, buffer.getNumSamples());
 }
 
@@ -63,22 +71,17 @@ void OrvaleVeltraneProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (buffer.getNumSamples() <= 0)
         return;
 
-    feedHistory (hostBypassDelay, buffer);
-
     // A single channel cannot go through the stereo chain, but it still has to arrive as late as
-    // the latency the host compensates for.
-    if (getTotalNumOutputChannels() < 2 || buffer.getNumChannels() < 2)
-    {
-        delayChannels (extraChannelDelay, buffer, 0);
+    // the latency the host compensates for, like every channel beyond the pair.
+    const int engineChannels = channelsThroughEngine (buffer);
+    feedHistory (hostBypassDelay, buffer, engineChannels);
+    delayChannels (extraChannelDelay, buffer, engineChannels, buffer.getNumChannels());
+    if (engineChannels == 0)
         return;
-    }
 
     engine.setParameters (readParameters());
     meters.moreThanStereo = getTotalNumOutputChannels() >= 3 ? 1 : 0;
     engine.process (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
-
-    if (getTotalNumOutputChannels() >= 3)
-        delayChannels (extraChannelDelay, buffer, 2);
     velt::publish (engine.getMeterValues(), meters);
 }
 
@@ -86,8 +89,12 @@ void OrvaleVeltraneProcessor::processBlockBypassed (juce::AudioBuffer<float>& bu
 {
     juce::ScopedNoDenormals noDenormals;
     clearUnusedOutputs (buffer);
-    if (buffer.getNumChannels() >= 2 && getTotalNumOutputChannels() >= 2)
+    const int engineChannels = channelsThroughEngine (buffer);
+    if (engineChannels == 2)
         engine.passBy (buffer.getReadPointer (0), buffer.getReadPointer (1), buffer.getNumSamples());
-    delayChannels (hostBypassDelay, buffer, 0);
+
+    // The channels beyond the engine's keep their own delay, so it must move on here as well.
+    delayChannels (hostBypassDelay, buffer, 0, engineChannels);
+    delayChannels (extraChannelDelay, buffer, engineChannels, buffer.getNumChannels());
     meters.latencySamples = kLatencySamples;
 }

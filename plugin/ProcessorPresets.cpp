@@ -19,9 +19,13 @@ OrvaleVeltraneProcessor::PresetListener::~PresetListener()
     processor.apvts.removeParameterListener ("preset", this);
 }
 
-void OrvaleVeltraneProcessor::PresetListener::parameterChanged (const juce::String& parameterID, float)
+void OrvaleVeltraneProcessor::PresetListener::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID != "preset" || processor.applyingPreset)
+    if (parameterID != "preset")
+        return;
+    if (isFactoryPreset (static_cast<int> (newValue)))
+        processor.lastFactoryPreset = static_cast<int> (newValue);
+    if (processor.applyingPreset)
         return;
     processor.presetChangePending = true;
 
@@ -44,6 +48,7 @@ void OrvaleVeltraneProcessor::setParameterValue (const char* parameterID, float 
 
 void OrvaleVeltraneProcessor::applyFactoryPreset (int index)
 {
+    const juce::ScopedLock guard (presetLock);
     applyingPreset = true;
     const int column = velt::factoryPresetColumn (index);
     for (const auto& setting : velt::factoryPresetSettings())
@@ -54,53 +59,80 @@ void OrvaleVeltraneProcessor::applyFactoryPreset (int index)
 
 void OrvaleVeltraneProcessor::handleAsyncUpdate()
 {
-    if (! presetChangePending.exchange (false))
-        return;
-    const int index = currentPresetIndex();
-    if (index == lastPresetIndex)
-        return;
-    lastPresetIndex = index;
-    if (isFactoryPreset (index))
-        applyFactoryPreset (index);
+    const juce::ScopedTryLock guard (presetLock);
+    if (guard.isLocked())
+        takePendingPresetChange();
 }
 
 void OrvaleVeltraneProcessor::timerCallback()
 {
-    if (applyingPreset)
+    reportProgramChange();
+    const juce::ScopedTryLock guard (presetLock);
+    if (! guard.isLocked() || applyingPreset)
         return;
     if (presetChangePending)
     {
-        handleAsyncUpdate();
+        takePendingPresetChange();
         return;
     }
 
     const int index = currentPresetIndex();
     if (index != lastPresetIndex)
-    {
-        lastPresetIndex = index;
-        appliedPresetIndex = index;
-        if (isFactoryPreset (index))
-            applyFactoryPreset (index);
-        return;
-    }
+        handlePresetIndex (index);
+    else
+        switchToCustomWhenSettingsLeave (index);
+}
 
-    if (! isFactoryPreset (index) || velt::matchesFactoryPreset (readParameters(), index))
+void OrvaleVeltraneProcessor::takePendingPresetChange()
+{
+    if (! presetChangePending.exchange (false))
+        return;
+    const int index = currentPresetIndex();
+    if (index != lastPresetIndex)
+        handlePresetIndex (index);
+}
+
+void OrvaleVeltraneProcessor::handlePresetIndex (int index)
+{
+    lastPresetIndex = index;
+    restoredSettings.reset();
+    if (isFactoryPreset (index))
+        applyFactoryPreset (index);
+    else
+        appliedPresetIndex = index;
+}
+
+void OrvaleVeltraneProcessor::switchToCustomWhenSettingsLeave (int index)
+{
+    if (! isFactoryPreset (index))
+        return;
+    const auto live = parameterReader.read();
+    if (restoredSettings.has_value() && ! velt::samePresetSettings (*restoredSettings, live))
+        restoredSettings.reset();
+    if (restoredSettings.has_value() || velt::matchesFactoryPreset (live, index))
         return;
     setParameterValue ("preset", static_cast<float> (velt::kCustomPresetIndex), juce::sendNotificationSync);
     lastPresetIndex = velt::kCustomPresetIndex;
 }
 
+void OrvaleVeltraneProcessor::reportProgramChange()
+{
+    const int program = getCurrentProgram();
+    if (program == reportedProgram)
+        return;
+    reportedProgram = program;
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
 velt::EngineParameters OrvaleVeltraneProcessor::readParameters() const
 {
     const int index = currentPresetIndex();
-    if (isFactoryPreset (index) && index != appliedPresetIndex.load())
+    const bool presetNotYetWritten = applyingPreset.load() || index != appliedPresetIndex.load();
+    if (isFactoryPreset (index) && presetNotYetWritten && ! restoringState.load())
     {
-        appliedPresetIndex.exchange (index);
-        auto preset = velt::factoryPreset (index);
-        preset.bypass = parameterReader.bypass();
-        preset.deltaListen = parameterReader.deltaListen();
-        preset.deClip = parameterReader.deClip();
-        return preset;
+        auto settings = presetImages[static_cast<size_t> (index)];
+        parameterReader.readSettingsNoPresetTouches (settings);
+        return settings;
     }
     return parameterReader.read();
 }

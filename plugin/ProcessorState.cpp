@@ -81,10 +81,18 @@ void OrvaleVeltraneProcessor::setStateInformation (const void* data, int sizeInB
     setUiExpanded (static_cast<bool> (tree.getProperty (kUiExpanded, false)));
     tree.removeChild (tree.getChildWithName (kAbTag), nullptr);
     addMissingParameters (tree, apvts);
-    apvts.replaceState (tree);
 
+    // Held until the bookkeeping says the restored preset is handled, so no preset change the
+    // message thread had pending from before can be written over the restored values.
+    const juce::ScopedLock guard (presetLock);
+    restoringState = true;
+    apvts.replaceState (tree);
     abState.restore (apvts, ab.isValid() ? slotsFromTree (ab) : ovui::ABState::Slots {});
 
-    lastPresetIndex = currentPresetIndex();
-    appliedPresetIndex.exchange (currentPresetIndex());
+    const int index = currentPresetIndex();
+    lastPresetIndex = index;
+    appliedPresetIndex = index;
+    presetChangePending = false;
+    restoredSettings = parameterReader.read();
+    restoringState = false;
 }

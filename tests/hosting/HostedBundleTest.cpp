@@ -127,15 +127,45 @@ TEST_P (HostedBundle, AnswersAsThePluginDoes)
     // LV2 has no way to state a tail, so only the VST3 host can be asked.
     if (GetParam() == Format::vst3)
         EXPECT_NEAR (plugin->getTailLengthSeconds(), 0.05, 1.0 / kRate);
+
+    // The programs are the factory presets; LV2 lists them as presets, in an order of its own.
+    juce::StringArray programs, expected { "AI Stream Ready", "Suno Grid Clean", "Sibilance Focus", "Analog Master" };
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        programs.add (plugin->getProgramName (i));
+    if (GetParam() == Format::lv2)
+    {
+        programs.sort (false);
+        expected.sort (false);
+    }
+    EXPECT_EQ (programs, expected);
+}
+
+TEST_P (HostedBundle, ChoosingAProgramChoosesItsPreset)
+{
+    plugin->prepareToPlay (kRate, kBlock);
+    int program = -1;
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        if (plugin->getProgramName (i) == "Sibilance Focus")
+            program = i;
+    ASSERT_GE (program, 0);
+    plugin->setCurrentProgram (program);
+    settle (*plugin);
+    settle (*plugin);
+
+    auto* start = hostedParameter (*plugin, "Start Harmonic");
+    ASSERT_NE (start, nullptr);
+    EXPECT_EQ (start->getText (start->getValue(), 256).getFloatValue(), 3.0f);
+    EXPECT_EQ (plugin->getCurrentProgram(), program);
 }
 
 TEST_P (HostedBundle, ShowsEveryParameterWithItsRangeAndTexts)
 {
     const auto expected = parametersAsThePluginSeesThem();
     ASSERT_EQ (expected.size(), 36u);
-    // Both wrappers add the host's own bypass switch to the plug-in's parameters.
+    // Both wrappers add the host's own bypass switch to the plug-in's parameters, the VST3 one a
+    // program switch as well.
     const auto& hosted = plugin->getParameters();
-    ASSERT_EQ (hosted.size(), 37);
+    ASSERT_EQ (hosted.size(), GetParam() == Format::vst3 ? 38 : 37);
     EXPECT_NE (plugin->getBypassParameter(), nullptr);
 
     for (size_t i = 0; i < expected.size(); ++i)

@@ -161,6 +161,20 @@ TEST (FactoryPresets, AutomationIsHeardAtTheNextBlockAndNotifiesOnlyWhatChanged)
     processor.removeListener (&notifications);
 }
 
+TEST (FactoryPresets, TheTableAnAutomatedPresetRunsOnIsWhatItsWrittenParametersHold)
+{
+    // Any difference would change the engine's settings once more at the hand-over.
+    for (int index = 0; index < velt::kNumFactoryPresets; ++index)
+    {
+        OrvaleVeltraneProcessor processor;
+        choosePreset (processor, (index + 1) % velt::kNumFactoryPresets);
+        std::thread ([&] { setAsHost (processor, "preset", static_cast<float> (index)); }).join();
+        const auto table = processor.readParameters();
+        ASSERT_TRUE (pumpUntil ([&] { return holdsPreset (processor, index); })) << index;
+        EXPECT_TRUE (velt::samePresetSettings (table, processor.readParameters())) << "preset " << index;
+    }
+}
+
 TEST (FactoryPresets, EngineImagesMatchTheirOwnPresetsOnly)
 {
     for (int index = 0; index < velt::kNumFactoryPresets; ++index)

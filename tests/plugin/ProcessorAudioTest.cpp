@@ -1,6 +1,9 @@
+#include "plugin/FactoryPresets.h"
 #include "tests/plugin/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -26,6 +29,12 @@ juce::AudioBuffer<float> impulseOn (int channels, int channel, int samples)
     buffer.clear();
     buffer.setSample (channel, 0, 1.0f);
     return buffer;
+}
+
+bool sameEngineSettings (const velt::EngineParameters& a, const velt::EngineParameters& b)
+{
+    return velt::samePresetSettings (a, b) && a.bypass == b.bypass && a.deltaListen == b.deltaListen
+           && a.deClip == b.deClip && a.restoreOn == b.restoreOn && a.restoreAmount == b.restoreAmount;
 }
 
 void expectImpulseAt128 (const juce::AudioBuffer<float>& buffer, int channel)
@@ -56,38 +65,50 @@ TEST (ProcessorAudio, MonoIsDelayedByTheReportedLatency)
     expectImpulseAt128 (buffer, 0);
 }
 
-TEST (ProcessorAudio, HostBypassDelaysEveryChannelAndSwitchesWithoutAGap)
+TEST (ProcessorAudio, EveryChannelComesOut128SamplesLateAcrossHostBypassedAndProcessedBlocks)
 {
-    PreparedProcessor single (juce::AudioChannelSet::stereo());
-    auto impulse = impulseOn (2, 0, 512);
-    single.processor.processBlockBypassed (impulse, single.midi);
-    expectImpulseAt128 (impulse, 0);
-
-    // The internal bypass and the host's bypass both give the input 128 samples late, so
-    // alternating between them must give one unbroken delayed signal.
-    PreparedProcessor p (juce::AudioChannelSet::stereo());
-    setAsHost (p.processor, "bypass", 1.0f);
-    juce::Random random (9);
-    std::vector<float> input, output;
-    for (int block = 0; block < 12; ++block)
-    {
-        juce::AudioBuffer<float> buffer (2, 100);
-        for (int i = 0; i < 100; ++i)
+    // With the internal bypass on, the processed pair is the input 128 samples late just as under
+    // the host's bypass, so every channel of every layout must give one unbroken delayed signal,
+    // whichever callback each block goes to. B is a host-bypassed block, P a processed one.
+    const char* const sequences[] = { "B", "PBPBPBPB", "BBPPPBBB", "PPPBPPPB" };
+    const int blockSizes[] = { 100, 37, 512, 1, 300, 129, 64, 200 };
+    for (int channels : { 1, 2, 4, 12 })
+        for (const juce::String sequence : sequences)
         {
-            const float x = random.nextFloat() - 0.5f;
-            input.push_back (x);
-            buffer.setSample (0, i, x);
-            buffer.setSample (1, i, x);
+            SCOPED_TRACE (juce::String (channels) + " channels, blocks " + sequence);
+            const auto set = channels == 1 ? juce::AudioChannelSet::mono()
+                             : channels == 2 ? juce::AudioChannelSet::stereo()
+                                             : juce::AudioChannelSet::discreteChannels (channels);
+            PreparedProcessor p (set);
+            setAsHost (p.processor, "bypass", 1.0f);
+            juce::Random random (9);
+            std::vector<std::vector<float>> input (static_cast<size_t> (channels)), output (input);
+            for (int block = 0; block < sequence.length(); ++block)
+            {
+                const int n = blockSizes[block];
+                juce::AudioBuffer<float> buffer (channels, n);
+                for (int c = 0; c < channels; ++c)
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const float x = random.nextFloat() - 0.5f;
+                        input[static_cast<size_t> (c)].push_back (x);
+                        buffer.setSample (c, i, x);
+                    }
+                if (sequence[block] == 'B')
+                    p.processor.processBlockBypassed (buffer, p.midi);
+                else
+                    p.processor.processBlock (buffer, p.midi);
+                for (int c = 0; c < channels; ++c)
+                    for (int i = 0; i < n; ++i)
+                        output[static_cast<size_t> (c)].push_back (buffer.getSample (c, i));
+            }
+
+            int wrong = 0;
+            for (size_t c = 0; c < input.size(); ++c)
+                for (size_t i = 0; i < output[c].size(); ++i)
+                    wrong += output[c][i] != (i < 128 ? 0.0f : input[c][i - 128]) ? 1 : 0;
+            EXPECT_EQ (wrong, 0);
         }
-        if (block % 3 == 1)
-            p.processor.processBlockBypassed (buffer, p.midi);
-        else
-            p.processor.processBlock (buffer, p.midi);
-        for (int i = 0; i < 100; ++i)
-            output.push_back (buffer.getSample (0, i));
-    }
-    for (size_t i = 128; i < output.size(); ++i)
-        ASSERT_EQ (output[i], input[i - 128]) << i;
 }
 
 TEST (ProcessorAudio, EmptyBufferChangesAndPublishesNothing)
@@ -107,18 +128,52 @@ TEST (ProcessorAudio, PreparationPublishesRateAndLatency)
     EXPECT_EQ (p.processor.meters.inputLoudness.load(), -120.0f);
 }
 
-TEST (ProcessorAudio, AutomatedPresetIsHeardInTheVeryNextBlock)
+TEST (ProcessorAudio, AnAutomatedPresetRunsFromItsFirstBlockUntilAndAfterItsValuesAreWritten)
 {
+    // Settings no preset touches keep their live values all along; the table's own are off and 35.
     PreparedProcessor p (juce::AudioChannelSet::stereo());
-    juce::AudioBuffer<float> buffer (2, 256);
-    buffer.clear();
-    setAsHost (p.processor, "preset", 2.0f);
-    p.processor.processBlock (buffer, p.midi);
-    EXPECT_EQ (p.processor.engine.getParameters().grid.startHarmonic, 3.0f);
-    EXPECT_FALSE (p.processor.engine.getParameters().tape.on);
+    setAsHost (p.processor, "restoreOn", 1.0f);
+    setAsHost (p.processor, "restoreAmount", 70.0f);
+    setAsHost (p.processor, "deClip", 1.0f);
 
-    // From then on the live parameters rule, whether or not the message thread has caught up.
-    setAsHost (p.processor, "gridThreshold", 21.0f);
-    p.processor.processBlock (buffer, p.midi);
-    EXPECT_EQ (p.processor.engine.getParameters().grid.thresholdDb, 21.0f);
+    // Any block whose settings differ from the first one's would have flipped and cleared state.
+    std::optional<velt::EngineParameters> first;
+    std::atomic<bool> written { false }, stop { false };
+    std::atomic<int> blocks { 0 }, blocksAfterWrite { 0 }, differentBlocks { 0 };
+    std::thread audioThread ([&]
+                             {
+                                 setAsHost (p.processor, "preset", 2.0f);
+                                 juce::AudioBuffer<float> buffer (2, 64);
+                                 while (! stop)
+                                 {
+                                     const bool writtenBefore = written;
+                                     buffer.clear();
+                                     p.processor.processBlock (buffer, p.midi);
+                                     const auto settings = p.processor.engine.getParameters();
+                                     if (! first.has_value())
+                                         first = settings;
+                                     differentBlocks += sameEngineSettings (settings, *first) ? 0 : 1;
+                                     blocksAfterWrite += writtenBefore ? 1 : 0;
+                                     ++blocks;
+                                 }
+                             });
+
+    // The message thread stays held back until the audio thread has run a few blocks on its own.
+    while (blocks < 4)
+        std::this_thread::yield();
+    EXPECT_TRUE (pumpUntil ([&] { return valueOf (p.processor, "gridThreshold") == 8.0f; }));
+    written = true;
+    const int blocksAtWrite = blocks;
+    EXPECT_TRUE (pumpUntil ([&] { return blocks >= blocksAtWrite + 4; }));
+    stop = true;
+    audioThread.join();
+
+    EXPECT_GT (blocksAfterWrite.load(), 0);
+    EXPECT_EQ (differentBlocks.load(), 0) << "of " << blocks.load() << " blocks";
+    EXPECT_EQ (first->grid.startHarmonic, 3.0f);
+    EXPECT_FALSE (first->tape.on);
+    EXPECT_EQ (first->grid.thresholdDb, 8.0f);
+    EXPECT_TRUE (first->restoreOn && first->deClip);
+    EXPECT_EQ (first->restoreAmount, 70.0f);
+    EXPECT_TRUE (sameEngineSettings (*first, p.processor.readParameters())) << "the written values are the table's";
 }

@@ -1,4 +1,4 @@
-#include "plugin/PluginProcessor.h"
+#include "tests/plugin/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +31,65 @@ TEST (ProcessorShell, AnswersTheHostsQuestions)
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 }
 
-TEST (ProcessorShell, OneEmptyProgramThatCannotBeChanged)
+TEST (ProcessorShell, TheProgramsAreTheFactoryPresets)
 {
     OrvaleVeltraneProcessor processor;
-    EXPECT_EQ (processor.getNumPrograms(), 1);
+    ASSERT_EQ (processor.getNumPrograms(), 4);
+    const char* const names[] = { "AI Stream Ready", "Suno Grid Clean", "Sibilance Focus", "Analog Master" };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (processor.getProgramName (i), names[i]);
+    EXPECT_EQ (processor.getProgramName (4), "");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    processor.setCurrentProgram (3);
+
     processor.changeProgramName (0, "Renamed");
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), names[0]);
+    for (int outOfRange : { -1, 4, 99 })
+    {
+        processor.setCurrentProgram (outOfRange);
+        EXPECT_EQ (presetOf (processor), 0) << outOfRange;
+    }
+}
+
+TEST (ProcessorShell, ChoosingAProgramChoosesItsPresetAndTellsTheHost)
+{
+    struct ProgramListener : HostNotifications
+    {
+        std::atomic<int> programChanges { 0 };
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            programChanges += details.programChanged ? 1 : 0;
+        }
+    };
+
+    // The VST3 wrapper chooses programs on the message thread; the LV2 wrapper's preset restore
+    // may run on a thread of the host's.
+    for (const bool fromHostThread : { false, true })
+    {
+        SCOPED_TRACE (fromHostThread ? "host thread" : "message thread");
+        OrvaleVeltraneProcessor processor;
+        ProgramListener host;
+        processor.addListener (&host);
+        if (fromHostThread)
+            std::thread ([&] { processor.setCurrentProgram (2); }).join();
+        else
+            processor.setCurrentProgram (2);
+
+        EXPECT_EQ (presetOf (processor), 2);
+        EXPECT_EQ (processor.getCurrentProgram(), 2);
+        const int presetIndex = processor.apvts.getParameter ("preset")->getParameterIndex();
+        EXPECT_EQ (host.changes[presetIndex], 1) << "the host hears of the preset as of any automation";
+        EXPECT_TRUE (pumpUntil ([&] { return valueOf (processor, "gridStart") == 3.0f && host.programChanges > 0; }));
+
+        // Custom settings still came from that preset; a host must never see an index out of range.
+        setAsHost (processor, "gridThreshold", 30.0f);
+        EXPECT_TRUE (pumpUntil ([&] { return presetOf (processor) == 4; }));
+        EXPECT_EQ (processor.getCurrentProgram(), 2);
+
+        processor.setCurrentProgram (1);
+        EXPECT_TRUE (pumpUntil ([&] { return valueOf (processor, "gridMaxCut") == 18.0f; }));
+        EXPECT_EQ (processor.getCurrentProgram(), 1);
+        processor.removeListener (&host);
+    }
 }
 
 TEST (ProcessorShell, AcceptsIdenticalLayoutsOfOneToTwelveChannels)
@@ -65,7 +115,7 @@ TEST (ProcessorShell, AcceptsIdenticalLayoutsOfOneToTwelveChannels)
         EXPECT_EQ (processor.checkBusesLayoutSupported (c.layout), c.accepted) << c.what;
 }
 
-TEST (ProcessorShell, ReportsItsLatencyOnceAfterPreparation)
+TEST (ProcessorShell, ReportsItsLatencyFromConstructionAndNeverChangesIt)
 {
     struct LatencyCounter : juce::AudioProcessorListener
     {
@@ -78,11 +128,11 @@ TEST (ProcessorShell, ReportsItsLatencyOnceAfterPreparation)
     } counter;
 
     OrvaleVeltraneProcessor processor;
+    EXPECT_EQ (processor.getLatencySamples(), 128) << "hosts read it before they prepare";
     processor.addListener (&counter);
     processor.prepareToPlay (44100.0, 512);
-    EXPECT_EQ (processor.getLatencySamples(), 128);
     processor.prepareToPlay (96000.0, 512);
     EXPECT_EQ (processor.getLatencySamples(), 128);
-    EXPECT_EQ (counter.latencyChanges, 1);
+    EXPECT_EQ (counter.latencyChanges, 0);
     processor.removeListener (&counter);
 }

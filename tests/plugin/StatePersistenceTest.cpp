@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -128,12 +129,12 @@ TEST (StatePersistence, DocumentsFromOlderOrOtherWritersRestore)
     EXPECT_EQ (abCount, 1);
 }
 
-TEST (StatePersistence, RestoredPresetIsNotReappliedButTurnsCustom)
+TEST (StatePersistence, ARestoreKeepsItsPresetAndValuesUntilAPresetSettingMoves)
 {
+    // Automation can leave a host with a preset whose values the state does not match.
     OrvaleVeltraneProcessor source;
-    setAsHost (source, "preset", 2.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return valueOf (source, "gridStart") == 3.0f; }));
     setAsHost (source, "gridThreshold", 20.0f);
+    setAsHost (source, "deClip", 1.0f);
     auto xml = documentOf (saveState (source));
     for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
         if (param->getStringAttribute ("id") == "preset")
@@ -142,10 +143,101 @@ TEST (StatePersistence, RestoredPresetIsNotReappliedButTurnsCustom)
 
     OrvaleVeltraneProcessor target;
     restoreState (target, block);
-    pumpMessages (5);
+    pumpMessages (4 * OrvaleVeltraneProcessor::kPresetTimerMilliseconds);
+    EXPECT_EQ (presetOf (target), 2);
     EXPECT_FLOAT_EQ (valueOf (target, "gridThreshold"), 20.0f);
+    EXPECT_FLOAT_EQ (valueOf (target, "gridStart"), 1.0f) << "no value of the preset itself";
+    EXPECT_FLOAT_EQ (target.readParameters().grid.startHarmonic, 1.0f) << "nor does the engine run the preset";
+
+    setAsHost (target, "deClip", 0.0f);
+    pumpMessages (2 * OrvaleVeltraneProcessor::kPresetTimerMilliseconds);
+    EXPECT_EQ (presetOf (target), 2) << "a setting no preset touches keeps the preset";
+
+    setAsHost (target, "gridHold", 100.0f);
     EXPECT_TRUE (pumpUntil ([&] { return presetOf (target) == 4; }));
     EXPECT_FLOAT_EQ (valueOf (target, "gridThreshold"), 20.0f);
+}
+
+TEST (StatePersistence, APresetChangePendingFromBeforeTheRestoreNeverLandsAfterIt)
+{
+    OrvaleVeltraneProcessor source;
+    setAsHost (source, "preset", 1.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return valueOf (source, "gridMaxCut") == 18.0f; }));
+    setAsHost (source, "gridMaxCut", 25.0f);
+    setAsHost (source, "preset", 1.0f); // back from Custom without writing the preset again
+    const auto saved = saveState (source);
+    ASSERT_EQ (presetOf (source), 1);
+
+    // The change is pending either as an asynchronous update (chosen on the message thread) or
+    // for the timer alone (automation from the audio thread).
+    for (const bool fromAudioThread : { false, true })
+    {
+        SCOPED_TRACE (fromAudioThread ? "audio thread" : "message thread");
+        OrvaleVeltraneProcessor target;
+        if (fromAudioThread)
+            std::thread ([&] { setAsHost (target, "preset", 3.0f); }).join();
+        else
+            setAsHost (target, "preset", 3.0f);
+        restoreState (target, saved);
+        pumpMessages (4 * OrvaleVeltraneProcessor::kPresetTimerMilliseconds);
+        EXPECT_EQ (saveState (target), saved);
+    }
+}
+
+TEST (StatePersistence, ARestoreOnAHostThreadWinsOverTheMessageThreadsPresetWork)
+{
+    // As a plug-in validator does: random values and presets, save, other random values, restore,
+    // read back, all on a thread of the host's while the message thread runs the preset timer.
+    // A host slow to take the notifications widens the message thread's preset writes, so restores
+    // land in the middle of them.
+    struct SlowHost : HostNotifications
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                std::this_thread::sleep_for (std::chrono::microseconds (300));
+        }
+    } slowHost;
+    OrvaleVeltraneProcessor processor;
+    processor.addListener (&slowHost);
+    std::atomic<bool> done { false };
+    std::atomic<int> mismatches { 0 };
+    juce::String firstMismatch;
+    std::thread host ([&]
+                      {
+                          juce::Random random (17);
+                          const auto randomise = [&]
+                          {
+                              for (auto* parameter : processor.getParameters())
+                                  parameter->setValueNotifyingHost (random.nextFloat());
+                          };
+                          for (int round = 0; round < 150; ++round)
+                          {
+                              randomise();
+                              std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (3000)));
+                              const auto saved = saveState (processor);
+                              randomise();
+                              std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (3000)));
+                              restoreState (processor, saved);
+                              std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (3000)));
+                              const auto document = documentOf (saved);
+                              for (auto* param : document->getChildWithTagNameIterator ("PARAM"))
+                              {
+                                  const auto id = param->getStringAttribute ("id");
+                                  const auto value = static_cast<float> (param->getDoubleAttribute ("value"));
+                                  const float readBack = valueOf (processor, id.toRawUTF8());
+                                  if (std::abs (readBack - value) > 1.0e-5f * std::max (1.0f, std::abs (value))
+                                      && mismatches++ == 0)
+                                      firstMismatch = id + " saved " + juce::String (value) + ", read "
+                                                      + juce::String (readBack) + " in round " + juce::String (round);
+                              }
+                          }
+                          done = true;
+                      });
+    pumpUntil ([&] { return done.load(); }, 60000);
+    host.join();
+    processor.removeListener (&slowHost);
+    EXPECT_EQ (mismatches.load(), 0) << firstMismatch;
 }
 
 TEST (StatePersistence, MalformedBlocksChangeNothing)

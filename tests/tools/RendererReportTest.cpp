@@ -105,3 +105,34 @@ TEST (RendererAutomation, MovesAParameterLinearlyAcrossTheFile)
         EXPECT_NEAR (peakDb (automated, point.seconds, 0.01) - peakDb (reference, point.seconds, 0.01), point.trimDb, 0.15)
             << point.seconds << " s";
 }
+
+TEST (RendererAutomation, AnAutomatedPresetSoundsAsTheChosenOneFromTheBlockItTakesEffect)
+{
+    ScratchFolder scratch;
+    const auto input = scratch.file ("in.wav");
+    writeWav (input, demoExcerpt (4.0), kRate);
+    const auto out = [&] (const char* name) { return scratch.file (name).getFullPathName(); };
+
+    // Harmonic restore is a setting no preset touches: the automated preset must keep it on.
+    const auto runs = RendererRun::runAll ({
+        { "--float", "--set", "restoreOn=1", "--preset", "2", "--report", out ("chosen.json"), input.getFullPathName(),
+          out ("chosen.wav") },
+        { "--float", "--set", "restoreOn=1", "--automate", "preset=2:2", input.getFullPathName(), out ("held.wav") },
+        { "--float", "--automate", "preset=0:2", "--report", out ("moved.json"), input.getFullPathName(),
+          out ("moved.wav") },
+        { "--float", "--report", out ("first.json"), input.getFullPathName(), out ("first.wav") },
+    });
+    for (const auto& run : runs)
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    EXPECT_TRUE (sameSamples (readAudio (scratch.file ("chosen.wav")), readAudio (scratch.file ("held.wav"))));
+
+    // The line from 0 to 2 reaches preset 2 three quarters in; the last second runs on it.
+    const auto lastBandCount = [&] (const char* report)
+    {
+        const auto timeline = juce::JSON::parse (scratch.file (report).loadFileAsString())["timeline"];
+        return static_cast<int> (timeline[timeline.size() - 1]["bandCount"]);
+    };
+    EXPECT_EQ (lastBandCount ("moved.json"), lastBandCount ("chosen.json"));
+    EXPECT_NE (lastBandCount ("moved.json"), lastBandCount ("first.json"));
+}
