@@ -67,3 +67,8 @@ foreach(kind VST3 LV2 Standalone)
     set_target_properties(juce_audio_plugin_client_${kind} PROPERTIES INTERFACE_SOURCES "${wrapper_sources}")
     target_include_directories(Veltrane_${kind} BEFORE PRIVATE "${veltrane_patched_modules_dir}")
 endforeach()
+
+# The program that writes the LV2 description after the plug-in is linked.
+get_target_property(lv2_helper_sources juce_lv2_helper SOURCES)
+list(TRANSFORM lv2_helper_sources REPLACE "^${JUCE_MODULES_DIR}/" "${veltrane_patched_modules_dir}/")
+set_target_properties(juce_lv2_helper PROPERTIES SOURCES "${lv2_helper_sources}")

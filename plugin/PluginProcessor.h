@@ -131,6 +131,8 @@ private:
     std::atomic<int> appliedPresetIndex { 0 };
     std::atomic<bool> presetChangePending { false };
     std::atomic<int> lastFactoryPreset { 0 };
+    // A program a host chose on a thread of its own, for the timer to choose; -1 when none.
+    std::atomic<int> requestedProgram { -1 };
     int reportedProgram = 0;
     velt::PassThroughDelay hostBypassDelay, extraChannelDelay;
 

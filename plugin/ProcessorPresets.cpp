@@ -70,6 +70,8 @@ void OrvaleVeltraneProcessor::timerCallback()
     const juce::ScopedTryLock guard (presetLock);
     if (! guard.isLocked() || applyingPreset)
         return;
+    if (const int program = requestedProgram.exchange (-1); program >= 0)
+        setParameterValue ("preset", static_cast<float> (program), juce::sendNotificationSync);
     if (presetChangePending)
     {
         takePendingPresetChange();

@@ -57,6 +57,22 @@ void addMissingParameters (juce::ValueTree& tree, juce::AudioProcessorValueTreeS
         tree.appendChild (element, nullptr);
     }
 }
+
+/** A switch keeps the normalised value a host last sent it as it came (0.21 is "off"), and a
+    restore that leaves the setting as it is leaves that value too, so the host would read back
+    something that is no setting at all. After a restore every parameter sits on its own step. */
+void putOnSteps (juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto* p : parameters.processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (parameter == nullptr)
+            continue;
+        const float onStep = parameter->convertTo0to1 (parameter->convertFrom0to1 (parameter->getValue()));
+        if (std::abs (onStep - parameter->getValue()) > 1.0e-6f)
+            parameter->setValueNotifyingHost (onStep);
+    }
+}
 } // namespace
 
 void OrvaleVeltraneProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -87,12 +103,14 @@ void OrvaleVeltraneProcessor::setStateInformation (const void* data, int sizeInB
     const juce::ScopedLock guard (presetLock);
     restoringState = true;
     apvts.replaceState (tree);
+    putOnSteps (apvts);
     abState.restore (apvts, ab.isValid() ? slotsFromTree (ab) : ovui::ABState::Slots {});
 
     const int index = currentPresetIndex();
     lastPresetIndex = index;
     appliedPresetIndex = index;
     presetChangePending = false;
+    requestedProgram = -1;
     restoredSettings = parameterReader.read();
     restoringState = false;
 }

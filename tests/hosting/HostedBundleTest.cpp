@@ -156,6 +156,10 @@ TEST_P (HostedBundle, ChoosingAProgramChoosesItsPreset)
     ASSERT_NE (start, nullptr);
     EXPECT_EQ (start->getText (start->getValue(), 256).getFloatValue(), 3.0f);
     EXPECT_EQ (plugin->getCurrentProgram(), program);
+    // The host's own view of the preset: the third of five choices, in either format.
+    auto* preset = hostedParameter (*plugin, "Preset");
+    ASSERT_NE (preset, nullptr);
+    EXPECT_NEAR (preset->getValue(), 0.5f, 1.0e-6f);
 }
 
 TEST_P (HostedBundle, ShowsEveryParameterWithItsRangeAndTexts)
@@ -194,17 +198,17 @@ TEST_P (HostedBundle, ShowsEveryParameterWithItsRangeAndTexts)
             continue;
         }
 
-        // An LV2 host writes numbers itself and takes choice labels from the plug-in's description.
-        // JUCE 7.0.5 describes a choice's labels at normalised values against its real range, so a
-        // host names the wrong label for choices of three or more; only two-way labels are exact.
-        const auto labels = parameter->getAllValueStrings();
-        if (! labels.isEmpty())
+        // An LV2 host writes values itself: a switch as on or off, anything else as its number, a
+        // choice as its index. The labels are the description's (Lv2Description tests).
+        if (parameter->isBoolean())
         {
-            EXPECT_EQ (labels.size(), static_cast<int> (facts.end - facts.start) + 1);
-            if (labels.size() == 2)
-                EXPECT_EQ (textAt (parameter->getDefaultValue()), facts.defaultText);
+            EXPECT_EQ (textAt (0.0f), "Off");
+            EXPECT_EQ (textAt (1.0f), "On");
+            EXPECT_EQ (textAt (parameter->getDefaultValue()), facts.defaultValue > 0.5f ? "On" : "Off");
             continue;
         }
+        if (parameter->isDiscrete())
+            EXPECT_EQ (parameter->getNumSteps(), static_cast<int> (facts.end - facts.start) + 1);
         EXPECT_NEAR (textAt (0.0f).getFloatValue(), facts.start, tolerance);
         EXPECT_NEAR (textAt (1.0f).getFloatValue(), facts.end, tolerance);
         EXPECT_NEAR (textAt (parameter->getDefaultValue()).getFloatValue(), facts.defaultValue, tolerance);

@@ -20,15 +20,33 @@ constexpr float kContinuousTolerance = 0.06f;
 
 using Parameters = std::vector<juce::AudioProcessorParameter*>;
 
-/** The plug-in's own parameters as the host holds them; the switch the wrapper adds for the
-    host's bypass belongs to the host, not to the plug-in's state. */
+/** The VST3 wrapper's program switch: another view of the preset choice. */
+juce::AudioProcessorParameter* programSwitch (juce::AudioPluginInstance& instance)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (64) == "Program")
+            return parameter;
+    return nullptr;
+}
+
+/** The plug-in's own parameters as the host holds them. The switch the wrapper adds for the
+    host's bypass belongs to the host, not to the plug-in's state; and random values for both the
+    preset and the program switch name two presets, which no state can hold at once. */
 Parameters pluginParameters (juce::AudioPluginInstance& instance)
 {
     Parameters parameters;
     for (auto* parameter : instance.getParameters())
-        if (parameter != instance.getBypassParameter())
+        if (parameter != instance.getBypassParameter() && parameter != programSwitch (instance))
             parameters.push_back (parameter);
     return parameters;
+}
+
+float presetIndexOf (const Parameters& parameters)
+{
+    for (const auto* parameter : parameters)
+        if (parameter->getName (64) == "Preset")
+            return std::round (parameter->getValue() * static_cast<float> (parameter->getNumSteps() - 1));
+    return -1.0f;
 }
 
 /** A block of silence, as the host's audio thread plays between its other work: an LV2 plug-in
@@ -109,6 +127,11 @@ TEST_P (HostedStateRestore, EveryParameterReadsBackAsItWasSaved)
         EXPECT_NEAR (parameter.getValue(), expected, parameter.isDiscrete() ? kStepTolerance : kContinuousTolerance)
             << parameter.getName (64) << ": the host read " << saved[i] << " before saving";
     }
+
+    // The program switch follows a restored factory preset.
+    const float preset = presetIndexOf (parameters);
+    if (auto* program = programSwitch (*plugin); program != nullptr && preset < 4.0f)
+        EXPECT_NEAR (program->getValue() * static_cast<float> (program->getNumSteps() - 1), preset, kStepTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P (FormatsAndSeeds, HostedStateRestore,

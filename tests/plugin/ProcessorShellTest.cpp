@@ -61,8 +61,8 @@ TEST (ProcessorShell, ChoosingAProgramChoosesItsPresetAndTellsTheHost)
         }
     };
 
-    // The VST3 wrapper chooses programs on the message thread; the LV2 wrapper's preset restore
-    // may run on a thread of the host's.
+    // A host chooses programs on a thread of its own, which is never the plug-in's message thread
+    // in VST3 and may not be in LV2's preset restore; the message thread then makes the choice.
     for (const bool fromHostThread : { false, true })
     {
         SCOPED_TRACE (fromHostThread ? "host thread" : "message thread");
@@ -74,7 +74,7 @@ TEST (ProcessorShell, ChoosingAProgramChoosesItsPresetAndTellsTheHost)
         else
             processor.setCurrentProgram (2);
 
-        EXPECT_EQ (presetOf (processor), 2);
+        EXPECT_TRUE (pumpUntil ([&] { return presetOf (processor) == 2; }));
         EXPECT_EQ (processor.getCurrentProgram(), 2);
         const int presetIndex = processor.apvts.getParameter ("preset")->getParameterIndex();
         EXPECT_EQ (host.changes[presetIndex], 1) << "the host hears of the preset as of any automation";

@@ -85,6 +85,27 @@ TEST (StatePersistence, SavingTwiceGivesIdenticalBlocksAndRestoringRoundTrips)
     EXPECT_FLOAT_EQ (valueOf (copy, "tapeDrive"), 70.0f);
 }
 
+// A host may send a switch any normalised value; after a restore it must read back the restored
+// setting's own value, also where that setting equals the one the stray value stood for.
+TEST (StatePersistence, ARestoredSwitchReadsBackOnItsStep)
+{
+    struct Case
+    {
+        float saved, strayBeforeRestore, expected;
+    };
+    for (const auto& [saved, stray, expected] : { Case { 0.09f, 0.21f, 0.0f }, Case { 0.8f, 0.6f, 1.0f },
+                                                  Case { 0.09f, 0.7f, 0.0f } })
+    {
+        OrvaleVeltraneProcessor processor;
+        auto* gridOn = processor.apvts.getParameter ("gridOn");
+        gridOn->setValueNotifyingHost (saved);
+        const auto block = saveState (processor);
+        gridOn->setValueNotifyingHost (stray);
+        restoreState (processor, block);
+        EXPECT_EQ (gridOn->getValue(), expected) << saved << " then " << stray;
+    }
+}
+
 TEST (StatePersistence, RestoringABActiveBlockFillsBWithTheRestoredValues)
 {
     OrvaleVeltraneProcessor source;
