@@ -37,7 +37,8 @@ function(veltrane_git_in_copy)
         WORKING_DIRECTORY "${veltrane_patched_modules_dir}"
         RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT result EQUAL 0)
-        message(FATAL_ERROR "git ${ARGN} failed in ${veltrane_patched_modules_dir}:\n${output}")
+        list(JOIN ARGN " " command)
+        message(FATAL_ERROR "git ${command} failed in ${veltrane_patched_modules_dir}:\n${output}")
     endif()
 endfunction()
 
