@@ -13,6 +13,7 @@ packages=(
     fonttools
     clang libclang-rt-14-dev
     jalv jackd2
+    ardour
 )
 
 missing=()
