@@ -12,7 +12,8 @@ std::unique_ptr<juce::AudioPluginFormat> createFormat (Format format)
 }
 
 /** JUCE's LV2 hosting ignores LV2_PATH: it is handed the folder that holds the bundle and
-    answers with the URIs it found there. */
+    answers with every URI it knows, the machine's own LV2 plug-ins among them, so ours is
+    picked out by its URI. */
 juce::String identifierOf (juce::AudioPluginFormat& format, Format kind)
 {
     const auto bundle = bundleOf (kind);
@@ -20,7 +21,7 @@ juce::String identifierOf (juce::AudioPluginFormat& format, Format kind)
         return bundle.getFullPathName();
     const auto found = format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()),
                                                      false, false);
-    return found.isEmpty() ? juce::String() : found[0];
+    return found.contains (VELTRANE_LV2_URI) ? juce::String (VELTRANE_LV2_URI) : juce::String();
 }
 } // namespace
 
