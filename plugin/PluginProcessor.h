@@ -31,6 +31,7 @@ public:
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using AudioProcessor::processBlock;
     using AudioProcessor::processBlockBypassed;
+    void setNonRealtime (bool isNonRealtime) noexcept override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -89,6 +90,7 @@ private:
     static void feedHistory (velt::PassThroughDelay& delay, const juce::AudioBuffer<float>& buffer);
 
     void clearUnusedOutputs (juce::AudioBuffer<float>& buffer) const;
+    void resetIfTheRenderingModeChanged() noexcept;
 
     EngineParameterReader parameterReader { apvts };
     std::atomic<bool> uiExpanded { false };
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<PresetListener> presetListener;
     mutable std::atomic<int> appliedPresetIndex { 0 };
     std::atomic<bool> presetChangePending { false };
+    std::atomic<bool> renderingModeChanged { false };
     velt::PassThroughDelay hostBypassDelay, extraChannelDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaleVeltraneProcessor)
