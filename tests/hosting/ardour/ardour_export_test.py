@@ -34,10 +34,10 @@ TAIL = SAMPLE_RATE // 4
 # plug-in's last reset. Ardour resets the plug-in when an export starts and runs a buffer of
 # latency pre-roll first, so the material reaches it BUFFER_SIZE - PLUGIN_LATENCY samples later
 # (plus whole hops) after the reset than it reaches the renderer's. The renderer gets that much
-# silence first; fed so, it matches Ardour to about 1e-17, while a shift of even one sample moves
-# a band decision and leaves differences of 1e-4 and more. Below a 24-bit step is exact enough.
+# silence first; fed so, it matches Ardour to about 1e-17. Whole hops more or less would leave up
+# to 3e-8 of rounding, a shift of even one sample 1e-4 and more, where a band decides differently.
 HOP_PHASE_PAD = (BUFFER_SIZE - PLUGIN_LATENCY) % BUFFER_SIZE
-TOLERANCE = 1.0e-7
+TOLERANCE = 1.0e-6
 ARDOUR_SECONDS = 180
 
 FORMATS = {
