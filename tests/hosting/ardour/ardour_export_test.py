@@ -153,7 +153,7 @@ def make_material(demo, frames):
 
 
 def replace_take(session, channels):
-    """Puts the material into the recorded take's files, one mono file per side, and returns its length."""
+    """Puts the material into the recorded take's files, one mono file per side."""
     takes = [glob.glob(os.path.join(session, "interchange", "*", "audiofiles", "*%%%s.wav" % side)) for side in "LR"]
     if any(len(files) != 1 for files in takes):
         raise Failure("the recorded take is not one file per side: %s" % takes)
