@@ -33,6 +33,7 @@ public:
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using AudioProcessor::processBlock;
     using AudioProcessor::processBlockBypassed;
+    void setNonRealtime (bool isNonRealtime) noexcept override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -111,6 +112,7 @@ private:
     int channelsThroughEngine (const juce::AudioBuffer<float>& buffer) const;
 
     void clearUnusedOutputs (juce::AudioBuffer<float>& buffer) const;
+    void resetIfTheRenderingModeChanged() noexcept;
 
     EngineParameterReader parameterReader { apvts };
     const velt::PresetImages presetImages = velt::storedPresetImages (apvts);
@@ -134,6 +136,7 @@ private:
     // A program a host chose on a thread of its own, for the timer to choose; -1 when none.
     std::atomic<int> requestedProgram { -1 };
     int reportedProgram = 0;
+    std::atomic<bool> renderingModeChanged { false };
     velt::PassThroughDelay hostBypassDelay, extraChannelDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaleVeltraneProcessor)

@@ -22,6 +22,23 @@ void OrvaleVeltraneProcessor::releaseResources()
     engine.reset();
 }
 
+// An offline render has to come out the same however much the plug-in played before it: the
+// grid's analysis hops and every follower would otherwise carry their history into it. VST3 hosts
+// prepare the plug-in again when they switch; LV2 hosts only turn the free-wheeling port, on the
+// audio thread, so the reset waits for the next block.
+void OrvaleVeltraneProcessor::setNonRealtime (bool nonRealtime) noexcept
+{
+    if (nonRealtime != isNonRealtime())
+        renderingModeChanged = true;
+    AudioProcessor::setNonRealtime (nonRealtime);
+}
+
+void OrvaleVeltraneProcessor::resetIfTheRenderingModeChanged() noexcept
+{
+    if (renderingModeChanged.exchange (false))
+        engine.reset();
+}
+
 void OrvaleVeltraneProcessor::clearUnusedOutputs (juce::AudioBuffer<float>& buffer) const
 {
     for (int c = getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c)
@@ -67,6 +84,7 @@ void OrvaleVeltraneProcessor::feedHistory (velt::PassThroughDelay& delay, const 
 void OrvaleVeltraneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    resetIfTheRenderingModeChanged();
     clearUnusedOutputs (buffer);
     if (buffer.getNumSamples() <= 0)
         return;
@@ -88,6 +106,7 @@ void OrvaleVeltraneProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 void OrvaleVeltraneProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    resetIfTheRenderingModeChanged();
     clearUnusedOutputs (buffer);
     const int engineChannels = channelsThroughEngine (buffer);
     if (engineChannels == 2)

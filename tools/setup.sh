@@ -16,6 +16,7 @@ packages=(
     lv2-dev sordi
     # Other LV2 plug-ins beside ours, so that the hosting tests always have to pick ours out.
     lsp-plugins-lv2 x42-plugins
+    ardour
 )
 
 missing=()

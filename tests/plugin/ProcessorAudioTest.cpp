@@ -37,6 +37,26 @@ bool sameEngineSettings (const velt::EngineParameters& a, const velt::EnginePara
            && a.deClip == b.deClip && a.restoreOn == b.restoreOn && a.restoreAmount == b.restoreAmount;
 }
 
+juce::AudioBuffer<float> noise (int samples, juce::int64 seed)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> buffer (2, samples);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (c, i, random.nextFloat() - 0.5f);
+    return buffer;
+}
+
+void processInBlocks (PreparedProcessor& p, juce::AudioBuffer<float>& audio, int blockSize)
+{
+    for (int first = 0; first < audio.getNumSamples(); first += blockSize)
+    {
+        const int n = std::min (blockSize, audio.getNumSamples() - first);
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, first, n);
+        p.processor.processBlock (block, p.midi);
+    }
+}
+
 void expectImpulseAt128 (const juce::AudioBuffer<float>& buffer, int channel)
 {
     for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -176,4 +196,22 @@ TEST (ProcessorAudio, AnAutomatedPresetRunsFromItsFirstBlockUntilAndAfterItsValu
     EXPECT_TRUE (first->restoreOn && first->deClip);
     EXPECT_EQ (first->restoreAmount, 70.0f);
     EXPECT_TRUE (sameEngineSettings (*first, p.processor.readParameters())) << "the written values are the table's";
+}
+
+TEST (ProcessorAudio, AnOfflineRenderComesOutAsFromAFreshProcessorWhateverPlayedBefore)
+{
+    PreparedProcessor fresh (juce::AudioChannelSet::stereo()), played (juce::AudioChannelSet::stereo());
+    auto before = noise (48000, 1);
+    processInBlocks (played, before, 512);
+
+    // As an LV2 host does it: the free-wheeling port turns on between two blocks.
+    auto fromFresh = noise (8192, 2), fromPlayed = fromFresh;
+    fresh.processor.setNonRealtime (true);
+    played.processor.setNonRealtime (true);
+    processInBlocks (fresh, fromFresh, 1024);
+    processInBlocks (played, fromPlayed, 1024);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < fromFresh.getNumSamples(); ++i)
+            ASSERT_EQ (fromPlayed.getSample (c, i), fromFresh.getSample (c, i)) << "channel " << c << " sample " << i;
 }

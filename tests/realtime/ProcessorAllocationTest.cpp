@@ -113,6 +113,8 @@ TEST (ProcessorAllocation, TheAudioThreadNeverAllocates)
         { "every parameter moves every block", 2, {}, moveEveryParameter },
         { "every parameter moves, 12 channels", 12, {}, moveEveryParameter },
         { "host bypass while parameters move", 2, {}, moveEveryParameter, true },
+        { "free-wheeling turned on and off every few blocks", 2, allStagesOn,
+          [] (auto& p, int block) { p.setNonRealtime ((block / 4) % 2 == 1); } },
     };
     for (const auto& scenario : scenarios)
         EXPECT_EQ (allocationsDuring (scenario), 0u) << scenario.name;

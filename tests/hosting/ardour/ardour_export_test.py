@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""Runs the plug-in in headless Ardour 7 on the dummy backend, in one format, and checks what a
+user of Ardour gets: the plug-in found by its identity, its latency right after insertion, its
+values read through Ardour's controls, exports that equal the renderer's output with and without
+parameters set through Ardour, and a saved session that reopens with the same values and audio.
+Ardour's settings, caches and sessions live in a temporary folder; only our bundle is visible.
+JUCE's message loop opens an X display (":0" when none is set) as soon as the plug-in loads, so
+run this under a display of its own, e.g. xvfb-run -a.
+
+Usage: ardour_export_test.py lv2|vst3 BUNDLE RENDERER
+"""
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+import wav_samples
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SAMPLE_RATE = 48000
+BUFFER_SIZE = 1024
+PLUGIN_LATENCY = 128
+RECORD_SECONDS = 11.3
+# Ardour fades a track in over 4096 samples when the transport starts, never hands a plug-in with
+# latency the first samples of the take (it reads that far ahead) and fades the take's last 64
+# samples out. The material sits between silences that hold all three, so every sample of the
+# export can be compared.
+LEAD_IN = SAMPLE_RATE
+TAIL = SAMPLE_RATE // 4
+# The grid's band decisions fall on its analysis hops of 1024 samples at 48 kHz, counted from the
+# plug-in's last reset. Ardour resets the plug-in when an export starts and runs a buffer of
+# latency pre-roll first, so the material reaches it BUFFER_SIZE - PLUGIN_LATENCY samples later
+# (plus whole hops) after the reset than it reaches the renderer's. The renderer gets that much
+# silence first; fed so, it matches Ardour to about 1e-17. Whole hops more or less would leave up
+# to 3e-8 of rounding, a shift of even one sample 1e-4 and more, where a band decides differently.
+HOP_PHASE_PAD = (BUFFER_SIZE - PLUGIN_LATENCY) % BUFFER_SIZE
+TOLERANCE = 1.0e-6
+ARDOUR_SECONDS = 180
+
+FORMATS = {
+    "lv2": {"kind": "LV2", "identity": "http://orvale.example/plugins/veltrane", "path": "LV2_PATH",
+            "normalised": False},
+    "vst3": {"kind": "VST3", "identity": "ABCDEF019182FAEB4F72766C566C7472", "path": "VST3_PATH",
+             "normalised": True},
+}
+SETTINGS = {"gridThreshold": "6", "transformerType": "2"}
+CHOICES = {"transformerType"}
+
+
+class Failure(Exception):
+    pass
+
+
+class Results:
+    def __init__(self, name):
+        self.name, self.passed, self.failed = name, 0, 0
+
+    def check(self, what, ok, detail=""):
+        if ok:
+            self.passed += 1
+            print("PASS " + what)
+        else:
+            self.failed += 1
+            print("FAIL " + what + (": " + detail if detail else ""))
+
+    def summary(self):
+        print("%s: %d passed, %d failed" % (self.name, self.passed, self.failed))
+        return 0 if self.failed == 0 else 1
+
+
+class Parameter:
+    """A parameter as the renderer lists it: ID, name, range, default and the text of its value."""
+
+    def __init__(self, line):
+        fields = line.split("\t")
+        self.id, self.name = fields[0], fields[1]
+        low, high = fields[2].split(" to ")
+        self.low, self.high, self.default = float(low), float(high), float(fields[3])
+        self.text = fields[4]
+
+
+def list_parameters(renderer, settings):
+    arguments = [renderer, "--list-parameters"]
+    for parameter_id, value in settings.items():
+        arguments += ["--set", "%s=%s" % (parameter_id, value)]
+    lines = subprocess.run(arguments, check=True, capture_output=True, text=True, timeout=60).stdout
+    return {p.id: p for p in map(Parameter, lines.strip().splitlines())}
+
+
+def render(renderer, source, target, settings):
+    arguments = [renderer, "--quiet", "--float"]
+    for parameter_id, value in settings.items():
+        arguments += ["--set", "%s=%s" % (parameter_id, value)]
+    subprocess.run(arguments + [source, target], check=True, capture_output=True, timeout=300)
+    return wav_samples.read(target)[1]
+
+
+def run(command, env, seconds):
+    """Runs a command in a process group of its own, killed whole when it overruns."""
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                               text=True, start_new_session=True)
+    try:
+        output, _ = process.communicate(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        output, _ = process.communicate()
+        raise Failure("%s did not finish within %d s:\n%s" % (os.path.basename(command[1]), seconds, output))
+    if process.returncode != 0:
+        raise Failure("%s failed:\n%s" % (" ".join(command[:2]), output))
+    return output
+
+
+def run_lua(env, script, *arguments):
+    lua = shutil.which("ardour7-lua")
+    if lua is None:
+        raise Failure("ardour7-lua is missing (tools/setup.sh installs Ardour)")
+    output = run([lua, os.path.join(HERE, script)] + [str(a) for a in arguments], env, ARDOUR_SECONDS)
+    return [line.split("\t")[1:] for line in output.splitlines() if line.startswith("report\t")]
+
+
+def private_environment(scratch, plugin_format, bundle):
+    """Ardour's settings, caches and plug-in search paths, all inside the scratch folder."""
+    env = dict(os.environ)
+    home = os.path.join(scratch, "home")
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+    for variable in ("LV2_PATH", "VST3_PATH", "VST_PATH", "LXVST_PATH", "LADSPA_PATH"):
+        env[variable] = os.path.join(scratch, "no-plugins")
+    env[FORMATS[plugin_format]["path"]] = os.path.dirname(bundle)
+    exports = os.path.join(env["XDG_CONFIG_HOME"], "ardour7", "export")
+    os.makedirs(exports)
+    for name in ("float-wav.format", "float-wav.preset"):
+        shutil.copy(os.path.join(HERE, name), exports)
+    return env
+
+
+def scan_vst3(env, bundle):
+    """Ardour lists a VST3 only once its scanner has written the bundle into the cache."""
+    scanners = sorted(glob.glob("/usr/lib/ardour*/ardour-vst3-scanner"))
+    if not scanners:
+        raise Failure("ardour-vst3-scanner is missing")
+    scan_env = dict(env, LD_LIBRARY_PATH=os.path.dirname(scanners[-1]))
+    run([scanners[-1], "-q", bundle], scan_env, 60)
+
+
+def make_material(demo, frames):
+    """The demo looped to fill the take between the lead-in and the tail."""
+    body = frames - LEAD_IN - TAIL
+    return [[0.0] * LEAD_IN + (channel * (body // len(channel) + 1))[:body] + [0.0] * TAIL for channel in demo]
+
+
+def replace_take(session, channels):
+    """Puts the material into the recorded take's files, one mono file per side."""
+    takes = [glob.glob(os.path.join(session, "interchange", "*", "audiofiles", "*%%%s.wav" % side)) for side in "LR"]
+    if any(len(files) != 1 for files in takes):
+        raise Failure("the recorded take is not one file per side: %s" % takes)
+    for files, channel in zip(takes, channels):
+        wav_samples.write_float(files[0], SAMPLE_RATE, [channel])
+    shutil.rmtree(os.path.join(session, "peaks"), ignore_errors=True)
+
+
+def recorded_frames(session):
+    take = glob.glob(os.path.join(session, "interchange", "*", "audiofiles", "*%L.wav"))
+    return len(wav_samples.read(take[0])[1][0])
+
+
+def largest_difference(exported, rendered, offset=0):
+    if len(exported) != len(rendered) or len(exported[0]) + offset != len(rendered[0]):
+        return float("inf")
+    return max(max(abs(e - r) for e, r in zip(ce, cr[offset:])) for ce, cr in zip(exported, rendered))
+
+
+def exported(folder, name):
+    files = glob.glob(os.path.join(folder, name, "*.wav"))
+    if len(files) != 1:
+        raise Failure("the export '%s' wrote %d files" % (name, len(files)))
+    return wav_samples.read(files[0])[1]
+
+
+class Controls:
+    """What the test sets through Ardour's controls, in the units the format's controls use."""
+
+    def __init__(self, plugin_format, parameters):
+        self.normalised = FORMATS[plugin_format]["normalised"]
+        self.parameters = parameters
+
+    # The parameters set are linear in their range, so a VST3's normalised value is a straight map.
+    def to_control(self, parameter_id, value):
+        p = self.parameters[parameter_id]
+        return (value - p.low) / (p.high - p.low) if self.normalised else value
+
+    def to_shown(self, parameter_id, value):
+        p = self.parameters[parameter_id]
+        return p.low + value * (p.high - p.low) if self.normalised else value
+
+    def arguments(self, settings):
+        names = []
+        for parameter_id in SETTINGS:
+            value = settings.get(parameter_id)
+            control = "" if value is None else "%.9g" % self.to_control(parameter_id, float(value))
+            names.append("%s=%s" % (self.parameters[parameter_id].name, control))
+        return names
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in FORMATS:
+        print(__doc__)
+        return 2
+    plugin_format, bundle, renderer = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
+    results = Results("ardour " + plugin_format)
+    scratch = tempfile.mkdtemp(prefix="veltrane-ardour-")
+    try:
+        exercise(results, plugin_format, bundle, renderer, scratch)
+    except (Failure, subprocess.SubprocessError, OSError, ValueError) as problem:
+        results.check("the Ardour session ran to the end", False, str(problem))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return results.summary()
+
+
+def exercise(results, plugin_format, bundle, renderer, scratch):
+    env = private_environment(scratch, plugin_format, bundle)
+    if plugin_format == "vst3":
+        scan_vst3(env, bundle)
+    session, exports = os.path.join(scratch, "session"), os.path.join(scratch, "exports")
+    run_lua(env, "record_take.lua", session, "veltrane", RECORD_SECONDS, BUFFER_SIZE)
+
+    demo = os.path.join(scratch, "demo.wav")
+    subprocess.run([renderer, "--make-demo", demo], check=True, capture_output=True, timeout=60)
+    material = make_material(wav_samples.read(demo)[1], recorded_frames(session))
+    replace_take(session, material)
+    renderer_input = os.path.join(scratch, "renderer-input.wav")
+    wav_samples.write_float(renderer_input, SAMPLE_RATE, [[0.0] * HOP_PHASE_PAD + c for c in material])
+
+    defaults, chosen = list_parameters(renderer, {}), list_parameters(renderer, SETTINGS)
+    controls = Controls(plugin_format, defaults)
+    identity = FORMATS[plugin_format]["identity"]
+    kind = FORMATS[plugin_format]["kind"]
+
+    inserted = run_lua(env, "session_run.lua", session, "veltrane", BUFFER_SIZE, "insert", kind, identity, exports,
+                       *controls.arguments(SETTINGS))
+    check_insertion(results, inserted)
+    check_shown(results, "inserted", inserted, controls, defaults, {})
+    check_shown(results, "set", inserted, controls, chosen, SETTINGS)
+
+    by_default = render(renderer, renderer_input, os.path.join(scratch, "rendered-defaults.wav"), {})
+    with_settings = render(renderer, renderer_input, os.path.join(scratch, "rendered-set.wav"), SETTINGS)
+    check_audio(results, "the export at the defaults", exported(exports, "defaults"), by_default)
+    check_audio(results, "the export with values set through Ardour", exported(exports, "set"), with_settings)
+
+    reopened = run_lua(env, "session_run.lua", session, "veltrane", BUFFER_SIZE, "reopen", kind, identity, exports,
+                       *controls.arguments({}))
+    check_shown(results, "reopened", reopened, controls, chosen, SETTINGS)
+    check_audio(results, "the export of the reopened session", exported(exports, "reopened"), with_settings)
+
+
+def check_insertion(results, reports):
+    identity = [r for r in reports if r[0] == "identity"]
+    results.check("Ardour finds the plug-in as Orvale Veltrane by Orvale",
+                  identity == [["identity", "Orvale Veltrane", "Orvale"]], str(identity))
+    latency = [r[1] for r in reports if r[0] == "latency"]
+    results.check("the latency is %d right after insertion" % PLUGIN_LATENCY, latency == [str(PLUGIN_LATENCY)],
+                  "Ardour reports %s" % latency)
+
+
+def check_shown(results, when, reports, controls, expected, settings):
+    """Each watched control shows the expected value; a choice also its label, when Ardour lists one."""
+    shown = {r[2]: r for r in reports if r[0] == "value" and r[1] == when}
+    for parameter_id in SETTINGS:
+        want = expected[parameter_id]
+        report = shown.get(want.name)
+        target = float(settings.get(parameter_id, want.default))
+        if report is None:
+            results.check("%s: %s reads %s" % (when, want.name, want.text), False, "Ardour reported nothing")
+            continue
+        value = controls.to_shown(parameter_id, float(report[3]))
+        results.check("%s: %s reads %s" % (when, want.name, want.text),
+                      abs(value - target) <= 1.0e-4 * (want.high - want.low), "Ardour shows %.6g" % value)
+        if parameter_id in CHOICES and report[4] != "-":
+            results.check("%s: %s is labelled %s" % (when, want.name, want.text), report[4] == want.text,
+                          "Ardour labels it %s" % report[4])
+
+
+def check_audio(results, what, audio, rendered):
+    difference = largest_difference(audio, rendered, HOP_PHASE_PAD)
+    results.check("%s equals the renderer's output" % what, difference <= TOLERANCE,
+                  "largest difference %.3g" % difference)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
