@@ -40,11 +40,18 @@ HOP_PHASE_PAD = (BUFFER_SIZE - PLUGIN_LATENCY) % BUFFER_SIZE
 TOLERANCE = 1.0e-6
 ARDOUR_SECONDS = 180
 
+# Ardour 7's control for an LV2 property holds the value Ardour itself last gave it and nothing
+# else: the plug-in's patch:Set messages reach Ardour's plug-in object (for float and path values)
+# but never the control, and a saved session leaves the value out. So Ardour shows an LV2
+# property's value only once Ardour has set it, and what a plug-in starts with or restores cannot
+# be read there; the exports show that it holds those values all the same.
+LV2_PROPERTY_CONTROLS = "Ardour 7 shows an LV2 property only as Ardour itself last set it"
+
 FORMATS = {
     "lv2": {"kind": "LV2", "identity": "http://orvale.example/plugins/veltrane", "path": "LV2_PATH",
-            "normalised": False},
+            "normalised": False, "unshown": LV2_PROPERTY_CONTROLS},
     "vst3": {"kind": "VST3", "identity": "ABCDEF019182FAEB4F72766C566C7472", "path": "VST3_PATH",
-             "normalised": True},
+             "normalised": True, "unshown": None},
 }
 SETTINGS = {"gridThreshold": "6", "transformerType": "2"}
 CHOICES = {"transformerType"}
@@ -56,7 +63,11 @@ class Failure(Exception):
 
 class Results:
     def __init__(self, name):
-        self.name, self.passed, self.failed = name, 0, 0
+        self.name, self.passed, self.failed, self.skipped = name, 0, 0, 0
+
+    def skip(self, what, reason):
+        self.skipped += 1
+        print("SKIP %s: %s" % (what, reason))
 
     def check(self, what, ok, detail=""):
         if ok:
@@ -67,7 +78,7 @@ class Results:
             print("FAIL " + what + (": " + detail if detail else ""))
 
     def summary(self):
-        print("%s: %d passed, %d failed" % (self.name, self.passed, self.failed))
+        print("%s: %d passed, %d failed, %d skipped" % (self.name, self.passed, self.failed, self.skipped))
         return 0 if self.failed == 0 else 1
 
 
@@ -243,7 +254,7 @@ def exercise(results, plugin_format, bundle, renderer, scratch):
     inserted = run_lua(env, "session_run.lua", session, "veltrane", BUFFER_SIZE, "insert", kind, identity, exports,
                        *controls.arguments(SETTINGS))
     check_insertion(results, inserted)
-    check_shown(results, "inserted", inserted, controls, defaults, {})
+    check_shown_unless(results, plugin_format, "inserted", inserted, controls, defaults, {})
     check_shown(results, "set", inserted, controls, chosen, SETTINGS)
 
     by_default = render(renderer, renderer_input, os.path.join(scratch, "rendered-defaults.wav"), {})
@@ -253,7 +264,7 @@ def exercise(results, plugin_format, bundle, renderer, scratch):
 
     reopened = run_lua(env, "session_run.lua", session, "veltrane", BUFFER_SIZE, "reopen", kind, identity, exports,
                        *controls.arguments({}))
-    check_shown(results, "reopened", reopened, controls, chosen, SETTINGS)
+    check_shown_unless(results, plugin_format, "reopened", reopened, controls, chosen, SETTINGS)
     check_audio(results, "the export of the reopened session", exported(exports, "reopened"), with_settings)
 
 
@@ -264,6 +275,15 @@ def check_insertion(results, reports):
     latency = [r[1] for r in reports if r[0] == "latency"]
     results.check("the latency is %d right after insertion" % PLUGIN_LATENCY, latency == [str(PLUGIN_LATENCY)],
                   "Ardour reports %s" % latency)
+
+
+def check_shown_unless(results, plugin_format, when, reports, controls, expected, settings):
+    """The values the plug-in holds without Ardour having set them, where Ardour can show them."""
+    reason = FORMATS[plugin_format]["unshown"]
+    if reason is None:
+        check_shown(results, when, reports, controls, expected, settings)
+    else:
+        results.skip("%s: the values read through Ardour's controls" % when, reason)
 
 
 def check_shown(results, when, reports, controls, expected, settings):
