@@ -33,6 +33,14 @@ std::vector<int> blockSizes()
     return sizes;
 }
 
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (64) == name)
+            return parameter;
+    return nullptr;
+}
+
 /** Allocations on the host's audio thread while the plug-in plays blocks of every size, with a
     parameter moving on each block as automation arrives. */
 std::size_t allocationsWhilePlaying (juce::AudioPluginInstance& instance, int channels)
@@ -56,9 +64,11 @@ std::size_t allocationsWhilePlaying (juce::AudioPluginInstance& instance, int ch
         // One short block with a moved parameter is left uncounted: the hosting side sizes its
         // own channel lists on first use, and glibc sets up a loaded library's thread-locals on a
         // thread's first access, which in the VST3 wrapper is where it takes in a parameter
-        // change. Neither recurs, and neither is the plug-in's doing.
-        auto* first = parameters[0];
-        first->setValue (first->getValue() < 0.5f ? 1.0f : 0.0f);
+        // change. Neither recurs, and neither is the plug-in's doing. The parameter moved is one
+        // the plug-in never moves itself (the preset may already have gone to "Custom"), so the
+        // change surely arrives as one.
+        auto* warmUp = parameterNamed (instance, "Output Trim");
+        warmUp->setValue (warmUp->getValue() < 0.5f ? 0.75f : 0.25f);
         play (1);
         allocation::ScopedCount counting;
         for (size_t block = 0; block < sizes.size(); ++block)
