@@ -1,4 +1,4 @@
-#include "tests/support/PrivateDisplay.h"
+#include "tests/support/TestDisplay.h"
 
 #include <juce_events/juce_events.h>
 
@@ -27,10 +27,9 @@ int main (int argc, char** argv)
     if (onlyListing (argc, argv))
         return RUN_ALL_TESTS();
 
-    const PrivateDisplay display;
-    if (! display.isRunning())
+    if (! prepareTestDisplay())
     {
-        std::fprintf (stderr, "could not start Xvfb, so the tests cannot have a display of their own\n");
+        std::fprintf (stderr, "could not give the tests the display they need\n");
         return 1;
     }
     juce::ScopedJuceInitialiser_GUI juce;

@@ -1,6 +1,13 @@
 #include "tests/support/PrivateDisplay.h"
+#include "tests/support/TestDisplay.h"
 
 #include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -38,16 +45,12 @@ std::string readDisplayNumber (int fd)
             static_cast<char*> (nullptr));
     _exit (127);
 }
-} // namespace
-
-PrivateDisplay::PrivateDisplay()
+/** Starts one server; its display number, or empty when it did not come up. */
+std::string startServer (pid_t& server)
 {
-    XInitThreads();
-    XSetErrorHandler (ignoreError);
-
     int pipeEnds[2];
     if (pipe (pipeEnds) != 0)
-        return;
+        return {};
     fcntl (pipeEnds[0], F_SETFD, FD_CLOEXEC);
     const std::string writeEnd = std::to_string (pipeEnds[1]);
     const pid_t test = getpid();
@@ -56,13 +59,60 @@ PrivateDisplay::PrivateDisplay()
     if (server == 0)
         becomeServer (test, writeEnd.c_str());
     close (pipeEnds[1]);
-
     const auto number = server > 0 ? readDisplayNumber (pipeEnds[0]) : std::string();
     close (pipeEnds[0]);
-    if (number.empty())
+    return number;
+}
+
+/** Whether the server answers a client's connection setup in good time, on the socket Xlib tries
+    first. Under a heavily parallel run an Xvfb was seen to take a connection and leave it
+    unanswered for minutes, which hangs the first client (a plug-in's message thread) for good. */
+bool answersConnections (const std::string& number)
+{
+    const int probe = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string name = "/tmp/.X11-unix/X" + number;
+    std::memcpy (address.sun_path + 1, name.data(), name.size());
+    const auto length = static_cast<socklen_t> (offsetof (sockaddr_un, sun_path) + 1 + name.size());
+
+    // Little-endian byte order, protocol 11.0, no authorisation.
+    const unsigned char setup[12] = { 'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+    pollfd reply { probe, POLLIN, 0 };
+    const bool answered = connect (probe, reinterpret_cast<const sockaddr*> (&address), length) == 0
+                          && write (probe, setup, sizeof (setup)) == static_cast<ssize_t> (sizeof (setup))
+                          && poll (&reply, 1, 5000) == 1;
+    close (probe);
+    return answered;
+}
+} // namespace
+
+PrivateDisplay::PrivateDisplay()
+{
+    XInitThreads();
+    XSetErrorHandler (ignoreError);
+
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
-        server = -1;
-        return;
+        const auto number = startServer (server);
+        if (! number.empty() && answersConnections (number))
+        {
+            setenv ("DISPLAY", (":" + number).c_str(), 1);
+            return;
+        }
+        if (server > 0)
+        {
+            kill (server, SIGKILL);
+            waitpid (server, nullptr, 0);
+        }
     }
-    setenv ("DISPLAY", (":" + number).c_str(), 1);
+    server = -1;
+}
+
+bool prepareTestDisplay()
+{
+    static const PrivateDisplay display;
+    return display.isRunning();
 }
