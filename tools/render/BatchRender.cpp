@@ -164,6 +164,8 @@ private:
         for (auto* entry : wave)
             if (auto automated = entry->job->setUpAutomation(); automated.failed())
                 return automated;
+        if (request.gridAuto)
+            fitGrids (wave);
 
         for (auto* entry : wave)
             pool.addJob ([entry]
@@ -173,6 +175,20 @@ private:
                          });
         alive += static_cast<int> (wave.size());
         return juce::Result::ok();
+    }
+
+    /** Each file gets the fundamental its own material repeats at; one that cannot be scored
+        renders with the grid as set. */
+    static void fitGrids (const std::vector<BatchEntry*>& wave)
+    {
+        for (auto* entry : wave)
+        {
+            const auto name = entry->targets.input.getFileName();
+            if (auto fitted = entry->job->fitGrid(); fitted.failed())
+                report (name + ": cannot score the grid, " + fitted.getErrorMessage());
+            else
+                std::cerr << name << ": grid scores\n" << describeGridFit (*entry->job->getGridFit());
+        }
     }
 
     void finishRendered()
@@ -189,7 +205,9 @@ private:
                 failEntry (*entry, entry->outcome);
                 continue;
             }
-            entry->summary = summariseRender (entry->job->getAnalysis());
+            const auto& fit = entry->job->getGridFit();
+            entry->summary = (fit ? describeGridChoice (*fit) + ", " : juce::String())
+                             + summariseRender (entry->job->getAnalysis());
             entry->job.reset();
         }
     }

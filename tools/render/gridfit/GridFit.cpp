@@ -15,11 +15,11 @@ constexpr double kHighPassHz = 150.0;
 constexpr double kButterworthQ = 0.7071067811865476;
 constexpr double kWholePeriodTolerance = 1e-9;
 // Noise and music without a pattern score within about 1.5 dB of 0 dB in the fold (2 dB is five
-// standard deviations of noise's score over 63 bins) and up to 3 dB in the spectrum, where a
-// strong line of another grid leaks into a harmonic's frame; a pattern 30 dB under loud pink
-// noise in eight seconds scores 6 dB folded and 9 dB in the spectrum.
+// standard deviations of noise's score over 63 bins) and up to 3.3 dB in the spectrum, where a
+// strong line of another grid (the demo's comb) leaks into a harmonic's frame; a pattern 30 dB
+// under loud pink noise in eight seconds scores 6 dB folded and 9 dB in the spectrum.
 constexpr double kFoldFitDb = 4.0;
-constexpr double kCoherenceFitDb = 5.0;
+constexpr double kCoherenceFitDb = 6.0;
 // A pattern that repeats every P samples repeats every multiple of P too, and its harmonics are
 // a subset of the longer period's: a shorter period that holds this share of the longer one's
 // repeating power is the pattern's own.
