@@ -165,3 +165,27 @@ INSTANTIATE_TEST_SUITE_P (Cases, GridFitChoice, testing::Values (
     FitCase { 48000.0, Pattern::none, Bed::pink,  0.0, std::nullopt }, FitCase { 48000.0, Pattern::none, Bed::music, 0.0, std::nullopt }),
     caseName);
 // clang-format on
+
+TEST (GridFit, ChoosesNothingForSilenceOrTooFewPeriods)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<float> mid;
+    } cases[] = {
+        { "silence", std::vector<float> (static_cast<size_t> (4.0 * 48000.0), 0.0f) },
+        { "one period", std::vector<float> (128, 0.5f) },
+        { "nothing", {} },
+    };
+    for (const auto& c : cases)
+    {
+        const auto fit = fitGrid (c.mid, 48000.0);
+        EXPECT_FALSE (fit.chosen.has_value()) << c.what;
+        ASSERT_EQ (fit.candidates.size(), 3u) << c.what;
+        for (const auto& candidate : fit.candidates)
+        {
+            EXPECT_EQ (candidate.periodicity.scoreDb, 0.0) << c.what;
+            EXPECT_FALSE (candidate.fits) << c.what;
+        }
+    }
+}

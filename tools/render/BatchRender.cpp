@@ -164,31 +164,20 @@ private:
         for (auto* entry : wave)
             if (auto automated = entry->job->setUpAutomation(); automated.failed())
                 return automated;
-        if (request.gridAuto)
-            fitGrids (wave);
 
+        // Scoring reads the whole file, so it runs beside the other renders; each file gets the
+        // fundamental its own material repeats at.
         for (auto* entry : wave)
-            pool.addJob ([entry]
+            pool.addJob ([entry, gridAuto = request.gridAuto]
                          {
-                             entry->outcome = entry->job->render ([entry] (double fraction) { entry->progress = fraction; });
+                             entry->outcome = gridAuto ? entry->job->fitGrid() : juce::Result::ok();
+                             if (entry->outcome.wasOk())
+                                 entry->outcome = entry->job->render ([entry] (double fraction)
+                                                                      { entry->progress = fraction; });
                              entry->rendered = true;
                          });
         alive += static_cast<int> (wave.size());
         return juce::Result::ok();
-    }
-
-    /** Each file gets the fundamental its own material repeats at; one that cannot be scored
-        renders with the grid as set. */
-    static void fitGrids (const std::vector<BatchEntry*>& wave)
-    {
-        for (auto* entry : wave)
-        {
-            const auto name = entry->targets.input.getFileName();
-            if (auto fitted = entry->job->fitGrid(); fitted.failed())
-                report (name + ": cannot score the grid, " + fitted.getErrorMessage());
-            else
-                std::cerr << name << ": grid scores\n" << describeGridFit (*entry->job->getGridFit());
-        }
     }
 
     void finishRendered()
@@ -206,6 +195,8 @@ private:
                 continue;
             }
             const auto& fit = entry->job->getGridFit();
+            if (fit)
+                std::cerr << entry->targets.input.getFileName() << ": grid scores\n" << describeGridFit (*fit);
             entry->summary = (fit ? describeGridChoice (*fit) + ", " : juce::String())
                              + summariseRender (entry->job->getAnalysis());
             entry->job.reset();

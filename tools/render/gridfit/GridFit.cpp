@@ -14,12 +14,16 @@ namespace
 constexpr double kHighPassHz = 150.0;
 constexpr double kButterworthQ = 0.7071067811865476;
 constexpr double kWholePeriodTolerance = 1e-9;
-// Noise and music without a pattern score within about 1.5 dB of 0 dB in the fold (2 dB is five
-// standard deviations of noise's score over 63 bins) and up to 3.3 dB in the spectrum, where a
-// strong line of another grid (the demo's comb) leaks into a harmonic's frame; a pattern 30 dB
-// under loud pink noise in eight seconds scores 6 dB folded and 9 dB in the spectrum.
-constexpr double kFoldFitDb = 4.0;
-constexpr double kCoherenceFitDb = 6.0;
+// Measured on noise and music with and without patterns: without one, a fundamental scores at
+// most 2 dB folded and 3 dB in the spectrum, where a strong line of another grid leaks into a
+// few harmonics' frames (5.7 dB beside the demo's comb in three minutes of the looped demo); a
+// pattern 30 dB under loud pink noise in eight seconds scores at least 5.1 dB folded and 10.3 dB
+// in the spectrum.
+constexpr double kFoldFitDb = 3.5;
+constexpr double kCoherenceFitDb = 7.0;
+// A minute holds thousands of periods, more than any pattern worth cutting needs; the middle of
+// a file is where its music plays.
+constexpr double kLongestScoredSeconds = 60.0;
 // A pattern that repeats every P samples repeats every multiple of P too, and its harmonics are
 // a subset of the longer period's: a shorter period that holds this share of the longer one's
 // repeating power is the pattern's own.
@@ -77,10 +81,20 @@ std::optional<int> choose (const std::vector<GridCandidate>& candidates)
             chosen = &candidate;
     return chosen->index;
 }
+
+std::vector<float> middleOf (const std::vector<float>& mid, double sampleRate)
+{
+    const auto longest = static_cast<size_t> (kLongestScoredSeconds * sampleRate);
+    if (mid.size() <= longest)
+        return mid;
+    const auto start = mid.begin() + static_cast<std::ptrdiff_t> ((mid.size() - longest) / 2);
+    return { start, start + static_cast<std::ptrdiff_t> (longest) };
+}
 } // namespace
 
-GridFit fitGrid (const std::vector<float>& mid, double sampleRate)
+GridFit fitGrid (const std::vector<float>& wholeMid, double sampleRate)
 {
+    const auto mid = middleOf (wholeMid, sampleRate);
     const auto filtered = highPassed (mid, sampleRate);
     GridFit fit;
     for (int index = 0; index < static_cast<int> (velt::kPresetF0.size()); ++index)

@@ -27,5 +27,6 @@ struct GridFit
     std::optional<int> chosen;
 };
 
-/** Scores the mid signal of a file for each grid fundamental and chooses one. */
+/** Scores the mid signal of a file (its middle minute, when longer) for each grid fundamental
+    and chooses one. */
 GridFit fitGrid (const std::vector<float>& mid, double sampleRate);

@@ -1,5 +1,7 @@
 #include "tools/render/gridfit/HarmonicCoherence.h"
 
+#include "tools/render/gridfit/RatioScore.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -70,12 +72,14 @@ Periodicity harmonicCoherence (const std::vector<float>& signal, double sampleRa
 
     // Each harmonic counts by its own ratio, so that the quiet top of music's spectrum, where a
     // flat pattern stands out most, is not drowned by the loud middle.
-    double together = 0.0, apart = 0.0, ratios = 0.0;
+    double together = 0.0, apart = 0.0;
+    std::vector<double> ratios;
     for (size_t k = 0; k < coherent.size(); ++k)
     {
         together += std::norm (coherent[k]);
         apart += incoherent[k];
-        ratios += std::norm (coherent[k]) / std::max (incoherent[k], kPowerFloor);
+        if (incoherent[k] > kPowerFloor)
+            ratios.push_back (std::norm (coherent[k]) / incoherent[k]);
     }
 
     // A steady sinusoid of power a^2 / 2 gives |value| = a / 2 times the window's sum, which is
@@ -86,6 +90,5 @@ Periodicity harmonicCoherence (const std::vector<float>& signal, double sampleRa
     const double steadyValues = std::max (together - apart, 0.0) / (m * (m - 1.0));
     const double repeating = 2.0 * steadyValues / (windowSum * windowSum);
     const double power = std::max (total / (m * static_cast<double> (kFrame)), kPowerFloor);
-    return { 10.0 * std::log10 (std::max (ratios / static_cast<double> (harmonics), kPowerFloor)),
-             std::min (repeating / power, 1.0) };
+    return { scoreOfRatios (std::move (ratios)), std::min (repeating / power, 1.0) };
 }

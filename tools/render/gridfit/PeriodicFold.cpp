@@ -1,6 +1,7 @@
 #include "tools/render/gridfit/PeriodicFold.h"
 
 #include "dsp/Radix2Fft.h"
+#include "tools/render/gridfit/RatioScore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,12 +37,13 @@ struct PeriodSpectra
 
     /** Each bin by its own ratio of coherent to incoherent sum, so that the quiet top of music's
         spectrum, where a flat pattern stands out most, is not drowned by the loud middle. */
-    double meanRatio() const
+    std::vector<double> ratios() const
     {
-        double ratios = 0.0;
+        std::vector<double> out;
         for (size_t k = 1; k < sumPower.size(); ++k)
-            ratios += (sumRe[k] * sumRe[k] + sumIm[k] * sumIm[k]) / std::max (sumPower[k], kPowerFloor);
-        return ratios / static_cast<double> (std::max<size_t> (sumPower.size() - 1, 1));
+            if (sumPower[k] > kPowerFloor)
+                out.push_back ((sumRe[k] * sumRe[k] + sumIm[k] * sumIm[k]) / sumPower[k]);
+        return out;
     }
 };
 
@@ -80,5 +82,5 @@ Periodicity foldPeriodicity (const std::vector<float>& signal, int period)
         return {};
 
     const PeriodSpectra spectra (signal, p, periods);
-    return { 10.0 * std::log10 (std::max (spectra.meanRatio(), kPowerFloor)), repeatingShare (signal, p, periods) };
+    return { scoreOfRatios (spectra.ratios()), repeatingShare (signal, p, periods) };
 }
