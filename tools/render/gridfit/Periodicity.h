@@ -4,9 +4,9 @@
     repeats would leave after the same averaging. */
 struct Periodicity
 {
-    /** The averaged-down power over the power a signal without any repetition keeps, in dB:
-        about 0 dB for noise or music, up to 10 log10 of the number of repetitions averaged
-        for a signal that repeats exactly. */
+    /** How much more power the harmonics keep when the repetitions are added up than a signal
+        without any repetition keeps, in dB: about 0 dB for noise or music, up to 10 log10 of
+        the number of repetitions added for a signal that repeats exactly. */
     double scoreDb = 0.0;
     /** The share of the signal's power that repeats, 0 to 1. */
     double periodicShare = 0.0;
