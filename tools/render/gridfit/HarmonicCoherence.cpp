@@ -10,7 +10,7 @@ namespace
 {
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr double kPowerFloor = 1e-30;
-// Long enough to part a harmonic from music a few tens of hertz away, short enough for a
+// Long enough to tell a harmonic from music a few tens of hertz away, short enough for a
 // hundred frames in ten seconds.
 constexpr size_t kFrame = 4096;
 // Harmonics closer to Nyquist than this are gone after any resampler's low pass.
