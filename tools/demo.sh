@@ -7,6 +7,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 render="$root/build/tools/render/veltrane-render"
 mkdir -p "$root/demo"
 "$render" --make-demo "$root/demo/in.wav"
-# The demo's comb sits on the harmonics of 375 Hz, the grid fundamental of 48 kHz material.
-# The report's summary shows how far the grid lowered the comb.
-"$render" --set gridF0=1 --report "$root/demo/report.json" "$@" "$root/demo/in.wav" "$root/demo/out.wav"
+# The renderer finds the demo's comb on the harmonics of 375 Hz by itself and prints the scores;
+# the report's summary shows how far the grid lowered the comb.
+"$render" --grid auto --report "$root/demo/report.json" "$@" "$root/demo/in.wav" "$root/demo/out.wav"

@@ -165,10 +165,15 @@ private:
             if (auto automated = entry->job->setUpAutomation(); automated.failed())
                 return automated;
 
+        // Scoring reads the whole file, so it runs beside the other renders; each file gets the
+        // fundamental its own material repeats at.
         for (auto* entry : wave)
-            pool.addJob ([entry]
+            pool.addJob ([entry, gridAuto = request.gridAuto]
                          {
-                             entry->outcome = entry->job->render ([entry] (double fraction) { entry->progress = fraction; });
+                             entry->outcome = gridAuto ? entry->job->fitGrid() : juce::Result::ok();
+                             if (entry->outcome.wasOk())
+                                 entry->outcome = entry->job->render ([entry] (double fraction)
+                                                                      { entry->progress = fraction; });
                              entry->rendered = true;
                          });
         alive += static_cast<int> (wave.size());
@@ -189,7 +194,11 @@ private:
                 failEntry (*entry, entry->outcome);
                 continue;
             }
-            entry->summary = summariseRender (entry->job->getAnalysis());
+            const auto& fit = entry->job->getGridFit();
+            if (fit)
+                std::cerr << entry->targets.input.getFileName() << ": grid scores\n" << describeGridFit (*fit);
+            entry->summary = (fit ? describeGridChoice (*fit) + ", " : juce::String())
+                             + summariseRender (entry->job->getAnalysis());
             entry->job.reset();
         }
     }

@@ -55,6 +55,13 @@ juce::Result parseValueOption (const juce::String& option, const juce::String& v
         return parseCount (option, value, "parallel renders", 1, kMaxJobs, request.jobs);
     if (option == "--automate")
         return parseAutomation (value, request);
+    if (option == "--grid")
+    {
+        request.gridAuto = value == "auto";
+        return request.gridAuto ? juce::Result::ok()
+                                : juce::Result::fail ("--grid expects 'auto', got '" + value
+                                                      + "' (a fixed fundamental is --set gridF0=INDEX)");
+    }
 
     if (option == "--preset")
         request.preset = value;
@@ -85,6 +92,8 @@ bool parseFlag (const juce::String& option, RenderRequest& request)
         request.overwrite = true;
     else if (option == "--plots")
         request.plots = true;
+    else if (option == "--analyse")
+        request.analyse = true;
     else if (option == "--quiet" || option == "-q")
         request.quiet = true;
     else if (option == "--help" || option == "-h")
@@ -97,7 +106,7 @@ bool parseFlag (const juce::String& option, RenderRequest& request)
 bool takesValue (const juce::String& option)
 {
     return juce::StringArray { "--preset", "--set", "--automate", "--state", "--save-state", "--make-demo",
-                               "--block", "--jobs", "--report", "--plot", "-o" }
+                               "--block", "--jobs", "--report", "--plot", "-o", "--grid" }
         .contains (option);
 }
 
@@ -137,8 +146,21 @@ juce::Result checkSingle (const juce::StringArray& positionals, RenderRequest& r
     return juce::Result::ok();
 }
 
+juce::Result checkAnalyse (const juce::StringArray& positionals, RenderRequest& request)
+{
+    if (positionals.isEmpty())
+        return juce::Result::fail ("--analyse expects one or more FILEs");
+    if (request.isBatch() || request.plotFile != juce::File() || request.plots)
+        return juce::Result::fail ("--analyse renders nothing, so it takes neither -o DIR nor a plot");
+    for (const auto& path : positionals)
+        request.analyseInputs.push_back (fileFromArgument (path));
+    return juce::Result::ok();
+}
+
 juce::Result checkPositionals (const juce::StringArray& positionals, RenderRequest& request)
 {
+    if (request.analyse)
+        return checkAnalyse (positionals, request);
     if ((request.plots || request.plotFile != juce::File()) && request.keepLatency)
         return juce::Result::fail ("a plot compares the output with the input sample for sample, "
                                    "which --keep-latency does not allow");
@@ -184,6 +206,7 @@ juce::String usageText()
            "       veltrane-render [options] -o DIR FILE...\n"
            "       veltrane-render --make-demo FILE\n"
            "       veltrane-render --list-parameters [options]\n"
+           "       veltrane-render --analyse [--report FILE.json] FILE...\n"
            "\n"
            "Processes INPUT (WAV, AIFF or FLAC, 1 to 12 channels) and writes OUTPUT as WAV at the\n"
            "input's rate and channel count, lined up with the input sample for sample. With -o DIR\n"
@@ -196,6 +219,9 @@ juce::String usageText()
            "                        once per block as host automation does; repeatable\n"
            "  --state FILE          restore a saved plug-in state before everything else\n"
            "  --save-state FILE     save the plug-in state after rendering\n"
+           "  --grid auto           score INPUT for each grid fundamental and render with the\n"
+           "                        one it repeats at; when none fits, keep gridF0 as set\n"
+           "  --analyse             print those scores for every FILE without rendering\n"
            "  --block N             block size in samples (default 512)\n"
            "  --float               write 32-bit float instead of 24-bit PCM\n"
            "  --keep-latency        write the raw output, 128 samples late\n"

@@ -16,6 +16,8 @@ struct RenderRequest
 {
     juce::File input, output;
     std::vector<juce::File> batchInputs;
+    /** The files --analyse scores without rendering. */
+    std::vector<juce::File> analyseInputs;
     juce::File outputFolder;
     juce::String preset;
     std::vector<std::pair<juce::String, juce::String>> settings;
@@ -31,6 +33,9 @@ struct RenderRequest
     bool plots = false;
     bool quiet = false;
     bool help = false;
+    /** Score each input for the grid fundamentals first and render with the one that fits. */
+    bool gridAuto = false;
+    bool analyse = false;
 
     bool isBatch() const { return outputFolder != juce::File(); }
 };

@@ -14,6 +14,17 @@ juce::Result RenderJob::setUpAutomation()
     return makeAutomation (processor.apvts, request.automations, automation);
 }
 
+juce::Result RenderJob::fitGrid()
+{
+    GridFit fit;
+    double sampleRate = 0.0;
+    if (auto scored = fitGridToFile (targets.input, fit, sampleRate); scored.failed())
+        return scored;
+    applyGridFit (processor.apvts, fit);
+    gridFit = std::move (fit);
+    return juce::Result::ok();
+}
+
 juce::Result RenderJob::open()
 {
     if (auto opened = openAudioInput (targets.input, reader); opened.failed())
@@ -52,7 +63,7 @@ juce::Result RenderJob::finish()
     if (auto committed = output->commit(); committed.failed())
         return committed;
     if (targets.report != juce::File())
-        if (auto written = writeReport (targets.report, *analysis); written.failed())
+        if (auto written = writeReport (targets.report, *analysis, gridFit ? &*gridFit : nullptr); written.failed())
             return written;
     if (targets.plot != juce::File())
     {

@@ -3,11 +3,13 @@
 #include "plugin/PluginProcessor.h"
 #include "tools/render/AudioFiles.h"
 #include "tools/render/CommandLine.h"
+#include "tools/render/GridAuto.h"
 #include "tools/render/ParameterAutomation.h"
 #include "tools/render/RenderAnalysis.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** The files one render reads and writes; report and plot are optional. */
@@ -29,6 +31,11 @@ public:
 
     /** Checks the requested automation against the processor's parameters. */
     juce::Result setUpAutomation();
+
+    /** Scores the input for the grid fundamentals and sets gridF0 to the one that fits; the
+        scores go into the report. */
+    juce::Result fitGrid();
+    const std::optional<GridFit>& getGridFit() const { return gridFit; }
 
     /** Opens the input and the pending output and gives the processor the input's channels. */
     juce::Result open();
@@ -53,4 +60,5 @@ private:
     std::unique_ptr<juce::AudioFormatReader> reader;
     std::unique_ptr<PendingWavFile> output;
     std::unique_ptr<RenderAnalysis> analysis;
+    std::optional<GridFit> gridFit;
 };

@@ -1,6 +1,7 @@
 #include "tools/render/RenderReport.h"
 
 #include "tools/render/AudioFiles.h"
+#include "tools/render/GridAuto.h"
 
 #include <cmath>
 
@@ -70,7 +71,7 @@ juce::String describeSideLine (const char* name, const SignalMeasurement& side)
 }
 } // namespace
 
-juce::var makeReport (const RenderAnalysis& analysis)
+juce::var makeReport (const RenderAnalysis& analysis, const GridFit* gridFit)
 {
     juce::Array<juce::var> timeline;
     for (const auto& moment : analysis.getTimeline().getMoments())
@@ -82,12 +83,17 @@ juce::var makeReport (const RenderAnalysis& analysis)
     report->setProperty ("input", describeSide (analysis.getInput()));
     report->setProperty ("output", describeSide (analysis.getOutput()));
     report->setProperty ("timeline", timeline);
+    if (gridFit != nullptr)
+    {
+        report->setProperty ("gridScores", gridScoresJson (*gridFit));
+        report->setProperty ("gridChosen", gridChosenJson (*gridFit));
+    }
     return report;
 }
 
-juce::Result writeReport (const juce::File& file, const RenderAnalysis& analysis)
+juce::Result writeReport (const juce::File& file, const RenderAnalysis& analysis, const GridFit* gridFit)
 {
-    const auto text = juce::JSON::toString (makeReport (analysis)) + "\n";
+    const auto text = juce::JSON::toString (makeReport (analysis, gridFit)) + "\n";
     return writeFileAtomically (file, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
 

@@ -2,6 +2,7 @@
 #include "tools/render/BatchRender.h"
 #include "tools/render/CommandLine.h"
 #include "tools/render/DemoSignal.h"
+#include "tools/render/GridAnalyseCommand.h"
 #include "tools/render/ParameterSettings.h"
 #include "tools/render/ProcessorSetup.h"
 #include "tools/render/ProgressBar.h"
@@ -71,6 +72,13 @@ int renderSingle (const RenderRequest& request)
         return fail (applied.getErrorMessage(), kExitBadSettings);
     if (auto automated = job.setUpAutomation(); automated.failed())
         return fail (automated.getErrorMessage(), kExitBadSettings);
+    if (request.gridAuto && request.input != juce::File())
+    {
+        if (auto fitted = job.fitGrid(); fitted.failed())
+            return fail (fitted.getErrorMessage());
+        std::cerr << "grid scores of '" << request.input.getFullPathName() << "':\n"
+                  << describeGridFit (*job.getGridFit());
+    }
 
     if (request.listParameters)
         std::cout << describeParameters (processor);
@@ -98,6 +106,8 @@ int run (const RenderRequest& request)
     }
     if (request.demoFile != juce::File())
         return makeDemo (request.demoFile);
+    if (request.analyse)
+        return analyseFiles (request);
     return request.isBatch() ? renderBatch (request) : renderSingle (request);
 }
 } // namespace

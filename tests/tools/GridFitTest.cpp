@@ -1,0 +1,191 @@
+#include "tools/render/DemoMaterial.h"
+#include "tools/render/gridfit/GridFit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+constexpr double kSeconds = 8.0;
+constexpr int k344 = 0, k375 = 1, k86 = 2;
+
+class Xorshift
+{
+public:
+    explicit Xorshift (uint32_t seed) : state (seed) {}
+    double next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<double> (state) / 2147483648.0 - 1.0;
+    }
+
+private:
+    uint32_t state;
+};
+
+std::vector<double> scaledToRms (std::vector<double> signal, double dbfs)
+{
+    double power = 0.0;
+    for (double x : signal)
+        power += x * x;
+    const double gain = std::pow (10.0, dbfs / 20.0) / std::sqrt (power / static_cast<double> (signal.size()));
+    for (double& x : signal)
+        x *= gain;
+    return signal;
+}
+
+/** A random pattern of `period` samples, repeated: what a generator working in fixed blocks leaves. */
+std::vector<double> repeatedPattern (int period, size_t length, double dbfs)
+{
+    Xorshift random (7);
+    std::vector<double> pattern (static_cast<size_t> (period));
+    for (double& x : pattern)
+        x = random.next();
+    pattern = scaledToRms (pattern, dbfs);
+    std::vector<double> out (length);
+    for (size_t i = 0; i < length; ++i)
+        out[i] = pattern[i % pattern.size()];
+    return out;
+}
+
+/** Such a pattern made at another rate and resampled: every harmonic of f0 below the resampler's
+    low pass, each at its own fixed phase. */
+std::vector<double> resampledPattern (double f0, double sampleRate, size_t length, double dbfs)
+{
+    Xorshift random (11);
+    std::vector<double> out (length, 0.0);
+    for (int k = 1; k * f0 < 0.45 * sampleRate; ++k)
+    {
+        const double omega = kTwoPi * k * f0 / sampleRate, phase = kTwoPi * random.next();
+        for (size_t i = 0; i < length; ++i)
+            out[i] += std::sin (omega * static_cast<double> (i) + phase);
+    }
+    return scaledToRms (out, dbfs);
+}
+
+/** Paul Kellet's economical pink filter on white noise, at -20 dBFS. */
+std::vector<double> pinkNoise (size_t length)
+{
+    Xorshift white (3);
+    double b0 = 0, b1 = 0, b2 = 0;
+    std::vector<double> out (length);
+    for (auto& x : out)
+    {
+        const double w = white.next();
+        b0 = 0.99765 * b0 + w * 0.0990460;
+        b1 = 0.96300 * b1 + w * 0.2965164;
+        b2 = 0.57000 * b2 + w * 1.0526913;
+        x = b0 + b1 + b2 + w * 0.1848;
+    }
+    return scaledToRms (out, -20.0);
+}
+
+/** The demo's music without its comb, as it stands; at 44.1 kHz the same samples, a little lower. */
+std::vector<double> music (size_t length)
+{
+    const auto material = demoMaterial (false);
+    std::vector<double> mid (length);
+    for (size_t i = 0; i < length; ++i)
+        mid[i] = 0.5 * (material.left[i % material.left.size()] + material.right[i % material.right.size()]);
+    return mid;
+}
+
+enum class Bed { pink, music };
+enum class Pattern { none, every128, every512, resampled344, resampled375 };
+
+struct FitCase
+{
+    double sampleRate;
+    Pattern pattern;
+    Bed bed;
+    double levelDb;
+    std::optional<int> expected;
+};
+
+std::vector<float> caseSignal (const FitCase& c)
+{
+    const auto length = static_cast<size_t> (c.sampleRate * kSeconds);
+    auto signal = c.bed == Bed::pink ? pinkNoise (length) : music (length);
+    std::vector<double> added (length, 0.0);
+    if (c.pattern == Pattern::every128 || c.pattern == Pattern::every512)
+        added = repeatedPattern (c.pattern == Pattern::every128 ? 128 : 512, length, c.levelDb);
+    else if (c.pattern != Pattern::none)
+        added = resampledPattern (c.pattern == Pattern::resampled344 ? 44100.0 / 128.0 : 375.0, c.sampleRate, length,
+                                  c.levelDb);
+    std::vector<float> out (length);
+    for (size_t i = 0; i < length; ++i)
+        out[i] = static_cast<float> (signal[i] + added[i]);
+    return out;
+}
+
+std::string caseName (const testing::TestParamInfo<FitCase>& info)
+{
+    const auto& c = info.param;
+    const char* patterns[] = { "clean", "every128", "every512", "resampled344", "resampled375" };
+    return std::string (patterns[static_cast<int> (c.pattern)]) + "_at" + std::to_string (static_cast<int> (c.sampleRate))
+           + (c.bed == Bed::pink ? "_overPink" : "_overMusic")
+           + (c.pattern == Pattern::none ? "" : "_minus" + std::to_string (static_cast<int> (-c.levelDb)) + "dB");
+}
+
+class GridFitChoice : public testing::TestWithParam<FitCase>
+{
+};
+} // namespace
+
+TEST_P (GridFitChoice, PicksTheFundamentalWhosePeriodTheMaterialRepeats)
+{
+    const auto& c = GetParam();
+    const auto fit = fitGrid (caseSignal (c), c.sampleRate);
+    std::string scores;
+    for (const auto& candidate : fit.candidates)
+        scores += std::to_string (candidate.f0Hz) + " Hz: " + std::to_string (candidate.periodicity.scoreDb) + " dB, share "
+                  + std::to_string (candidate.periodicity.periodicShare) + "\n";
+    EXPECT_EQ (fit.chosen, c.expected) << scores;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (Cases, GridFitChoice, testing::Values (
+    FitCase { 44100.0, Pattern::every128, Bed::pink,  -40.0, k344 }, FitCase { 44100.0, Pattern::every128, Bed::pink,  -50.0, k344 },
+    FitCase { 44100.0, Pattern::every128, Bed::music, -40.0, k344 }, FitCase { 44100.0, Pattern::every128, Bed::music, -50.0, k344 },
+    FitCase { 48000.0, Pattern::every128, Bed::pink,  -40.0, k375 }, FitCase { 48000.0, Pattern::every128, Bed::pink,  -50.0, k375 },
+    FitCase { 48000.0, Pattern::every128, Bed::music, -40.0, k375 }, FitCase { 48000.0, Pattern::every128, Bed::music, -50.0, k375 },
+    FitCase { 44100.0, Pattern::every512, Bed::pink,  -40.0, k86 },  FitCase { 44100.0, Pattern::every512, Bed::pink,  -50.0, k86 },
+    FitCase { 44100.0, Pattern::every512, Bed::music, -40.0, k86 },  FitCase { 44100.0, Pattern::every512, Bed::music, -50.0, k86 },
+    FitCase { 48000.0, Pattern::resampled344, Bed::pink,  -40.0, k344 }, FitCase { 48000.0, Pattern::resampled344, Bed::music, -50.0, k344 },
+    FitCase { 44100.0, Pattern::resampled375, Bed::pink,  -50.0, k375 }, FitCase { 44100.0, Pattern::resampled375, Bed::music, -40.0, k375 },
+    FitCase { 44100.0, Pattern::none, Bed::pink,  0.0, std::nullopt }, FitCase { 44100.0, Pattern::none, Bed::music, 0.0, std::nullopt },
+    FitCase { 48000.0, Pattern::none, Bed::pink,  0.0, std::nullopt }, FitCase { 48000.0, Pattern::none, Bed::music, 0.0, std::nullopt }),
+    caseName);
+// clang-format on
+
+TEST (GridFit, ChoosesNothingForSilenceOrTooFewPeriods)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<float> mid;
+    } cases[] = {
+        { "silence", std::vector<float> (static_cast<size_t> (4.0 * 48000.0), 0.0f) },
+        { "one period", std::vector<float> (128, 0.5f) },
+        { "nothing", {} },
+    };
+    for (const auto& c : cases)
+    {
+        const auto fit = fitGrid (c.mid, 48000.0);
+        EXPECT_FALSE (fit.chosen.has_value()) << c.what;
+        ASSERT_EQ (fit.candidates.size(), 3u) << c.what;
+        for (const auto& candidate : fit.candidates)
+        {
+            EXPECT_EQ (candidate.periodicity.scoreDb, 0.0) << c.what;
+            EXPECT_FALSE (candidate.fits) << c.what;
+        }
+    }
+}

@@ -1,0 +1,95 @@
+#include "tools/render/GridAuto.h"
+
+#include "tools/render/AudioFiles.h"
+#include "tools/render/ParameterSettings.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kReadBlock = 65536;
+
+juce::var rounded (double value, double resolution = 1000.0) { return std::round (value * resolution) / resolution; }
+
+juce::String hertz (double f0) { return juce::String (f0, 2) + " Hz"; }
+
+std::vector<float> readMid (juce::AudioFormatReader& reader)
+{
+    const auto length = static_cast<size_t> (reader.lengthInSamples);
+    const int channels = std::min (static_cast<int> (reader.numChannels), 2);
+    std::vector<float> mid (length);
+    juce::AudioBuffer<float> block (channels, kReadBlock);
+    for (size_t start = 0; start < length; start += kReadBlock)
+    {
+        const int count = static_cast<int> (std::min<size_t> (kReadBlock, length - start));
+        reader.read (&block, 0, count, static_cast<juce::int64> (start), true, channels > 1);
+        for (int i = 0; i < count; ++i)
+        {
+            const float left = block.getSample (0, i);
+            mid[start + static_cast<size_t> (i)] = channels > 1 ? 0.5f * (left + block.getSample (1, i)) : left;
+        }
+    }
+    return mid;
+}
+} // namespace
+
+juce::Result fitGridToFile (const juce::File& file, GridFit& fit, double& sampleRate)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (auto opened = openAudioInput (file, reader); opened.failed())
+        return opened;
+    sampleRate = reader->sampleRate;
+    fit = fitGrid (readMid (*reader), sampleRate);
+    return juce::Result::ok();
+}
+
+void applyGridFit (juce::AudioProcessorValueTreeState& tree, const GridFit& fit)
+{
+    if (fit.chosen)
+        if (auto* parameter = tree.getParameter ("gridF0"))
+            setRealValue (*dynamic_cast<juce::RangedAudioParameter*> (parameter), static_cast<float> (*fit.chosen));
+}
+
+juce::String describeGridChoice (const GridFit& fit)
+{
+    if (! fit.chosen)
+        return "no grid fits, the grid stays as set";
+    return "grid " + hertz (fit.candidates[static_cast<size_t> (*fit.chosen)].f0Hz);
+}
+
+juce::String describeGridFit (const GridFit& fit)
+{
+    juce::String text;
+    for (const auto& c : fit.candidates)
+        text << "  " << hertz (c.f0Hz).paddedLeft (' ', 9) << "  period " << juce::String (c.periodSamples, 2)
+             << (c.folded ? " (fold)" : " (spectrum)") << "  score " << juce::String (c.periodicity.scoreDb, 1)
+             << " dB  repeating " << juce::String (100.0 * c.periodicity.periodicShare, 1) << " %  grid detection "
+             << c.excess.overThreshold << " of " << c.excess.harmonics << " harmonics over 4 dB"
+             << (c.fits ? "  fits" : "") << "\n";
+    return text + "  chosen: " + describeGridChoice (fit) + "\n";
+}
+
+juce::var gridScoresJson (const GridFit& fit)
+{
+    juce::Array<juce::var> list;
+    for (const auto& c : fit.candidates)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("f0Hz", c.f0Hz);
+        object->setProperty ("periodSamples", rounded (c.periodSamples));
+        object->setProperty ("method", c.folded ? "fold" : "spectrum");
+        object->setProperty ("scoreDb", rounded (c.periodicity.scoreDb));
+        object->setProperty ("repeatingShare", rounded (c.periodicity.periodicShare, 1e6));
+        object->setProperty ("fits", c.fits);
+        object->setProperty ("detectedHarmonics", c.excess.overThreshold);
+        object->setProperty ("harmonics", c.excess.harmonics);
+        object->setProperty ("meanExcessDb", rounded (c.excess.meanExcessDb));
+        list.add (object);
+    }
+    return list;
+}
+
+juce::var gridChosenJson (const GridFit& fit)
+{
+    return fit.chosen ? juce::var (fit.candidates[static_cast<size_t> (*fit.chosen)].f0Hz) : juce::var();
+}
