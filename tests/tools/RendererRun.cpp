@@ -1,6 +1,5 @@
 #include "tests/tools/RendererRun.h"
 
-#include "tools/render/AudioFiles.h"
 #include "tools/render/DemoSignal.h"
 
 #include <gtest/gtest.h>
@@ -113,8 +112,10 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
 
 juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    if (openAudioInput (file, reader).failed())
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
         return {};
     juce::AudioBuffer<float> audio (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);

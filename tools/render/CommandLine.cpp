@@ -16,7 +16,7 @@ juce::Result parseSetting (const juce::String& text, RenderRequest& request)
     const int equals = text.indexOfChar ('=');
     if (equals <= 0 || equals == text.length() - 1)
         return juce::Result::fail ("--set expects ID=VALUE, got '" + text + "'");
-    request.settings.emplace_back (text.substring (0, equals).trim(), text.substring (equals + 1).trim());
+    request.settings.values.emplace_back (text.substring (0, equals).trim(), text.substring (equals + 1).trim());
     return juce::Result::ok();
 }
 
@@ -39,7 +39,7 @@ juce::Result parseAutomation (const juce::String& text, RenderRequest& request)
     const int colon = text.indexOfChar (equals + 1, ':');
     if (equals <= 0 || colon < 0 || colon == equals + 1 || colon == text.length() - 1)
         return juce::Result::fail ("--automate expects ID=FROM:TO, got '" + text + "'");
-    request.automations.push_back ({ text.substring (0, equals).trim(), text.substring (equals + 1, colon).trim(),
+    request.settings.automations.push_back ({ text.substring (0, equals).trim(), text.substring (equals + 1, colon).trim(),
                                      text.substring (colon + 1).trim() });
     return juce::Result::ok();
 }
@@ -50,16 +50,16 @@ juce::Result parseValueOption (const juce::String& option, const juce::String& v
     if (option == "--set")
         return parseSetting (value, request);
     if (option == "--block")
-        return parseCount (option, value, "samples", kMinBlockSize, kMaxBlockSize, request.blockSize);
+        return parseCount (option, value, "samples", kMinBlockSize, kMaxBlockSize, request.engine.blockSize);
     if (option == "--jobs")
-        return parseCount (option, value, "parallel renders", 1, kMaxJobs, request.jobs);
+        return parseCount (option, value, "parallel renders", 1, kMaxJobs, request.batch.jobs);
     if (option == "--automate")
         return parseAutomation (value, request);
 
     if (option == "--preset")
-        request.preset = value;
+        request.settings.preset = value;
     else if (option == "--state")
-        request.stateFile = fileFromArgument (value);
+        request.settings.stateFile = fileFromArgument (value);
     else if (option == "--save-state")
         request.saveStateFile = fileFromArgument (value);
     else if (option == "--make-demo")
@@ -69,7 +69,7 @@ juce::Result parseValueOption (const juce::String& option, const juce::String& v
     else if (option == "--plot")
         request.plotFile = fileFromArgument (value);
     else if (option == "-o")
-        request.outputFolder = fileFromArgument (value);
+        request.batch.outputFolder = fileFromArgument (value);
     return juce::Result::ok();
 }
 
@@ -78,13 +78,13 @@ bool parseFlag (const juce::String& option, RenderRequest& request)
     if (option == "--list-parameters")
         request.listParameters = true;
     else if (option == "--float")
-        request.floatOutput = true;
+        request.encoding.floatSamples = true;
     else if (option == "--keep-latency")
-        request.keepLatency = true;
+        request.engine.compensateLatency = false;
     else if (option == "--overwrite")
-        request.overwrite = true;
+        request.batch.overwrite = true;
     else if (option == "--plots")
-        request.plots = true;
+        request.batch.plots = true;
     else if (option == "--quiet" || option == "-q")
         request.quiet = true;
     else if (option == "--help" || option == "-h")
@@ -111,7 +111,7 @@ juce::Result checkBatch (const juce::StringArray& positionals, RenderRequest& re
         return juce::Result::fail ("--save-state and --list-parameters take a single INPUT OUTPUT, not -o DIR");
 
     for (const auto& path : positionals)
-        request.batchInputs.push_back (fileFromArgument (path));
+        request.batch.inputs.push_back (fileFromArgument (path));
     return juce::Result::ok();
 }
 
@@ -119,7 +119,7 @@ juce::Result checkSingle (const juce::StringArray& positionals, RenderRequest& r
 {
     if (positionals.size() > 2)
         return juce::Result::fail ("too many arguments: '" + positionals[2] + "' (expected INPUT OUTPUT)");
-    if (request.plots)
+    if (request.batch.plots)
         return juce::Result::fail ("--plots goes with -o DIR (for a single file use --plot FILE)");
 
     const bool analysing = request.reportFile != juce::File() || request.plotFile != juce::File();
@@ -139,7 +139,7 @@ juce::Result checkSingle (const juce::StringArray& positionals, RenderRequest& r
 
 juce::Result checkPositionals (const juce::StringArray& positionals, RenderRequest& request)
 {
-    if ((request.plots || request.plotFile != juce::File()) && request.keepLatency)
+    if ((request.batch.plots || request.plotFile != juce::File()) && ! request.engine.compensateLatency)
         return juce::Result::fail ("a plot compares the output with the input sample for sample, "
                                    "which --keep-latency does not allow");
     return request.isBatch() ? checkBatch (positionals, request) : checkSingle (positionals, request);

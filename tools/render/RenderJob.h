@@ -1,20 +1,16 @@
 #pragma once
 
 #include "plugin/PluginProcessor.h"
-#include "tools/render/AudioFiles.h"
-#include "tools/render/CommandLine.h"
+#include "tools/render/AudioSink.h"
+#include "tools/render/AudioSource.h"
 #include "tools/render/ParameterAutomation.h"
 #include "tools/render/RenderAnalysis.h"
+#include "tools/render/RenderOptions.h"
+#include "tools/render/RenderPlan.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-/** The files one render reads and writes; report and plot are optional. */
-struct RenderTargets
-{
-    juce::File input, output, report, plot;
-};
 
 /** One input rendered to one output by a processor of its own. The processor is set up and the
     job opened on the message thread; render() may then run on any one thread; finish() commits
@@ -22,7 +18,8 @@ struct RenderTargets
 class RenderJob
 {
 public:
-    RenderJob (const RenderTargets& targets, const RenderRequest& request);
+    RenderJob (const RenderTargets& targets, const std::vector<AutomationRequest>& automations,
+               const EngineOptions& engine, const OutputOptions& encoding);
 
     OrvaleVeltraneProcessor& getProcessor() { return processor; }
     const RenderTargets& getTargets() const { return targets; }
@@ -40,6 +37,8 @@ public:
 
     /** Length, rate and channels of the input, as one phrase. */
     juce::String describeInput() const;
+    /** The sample format of the output, as one phrase. */
+    juce::String describeOutput() const;
     const RenderAnalysis& getAnalysis() const { return *analysis; }
 
 private:
@@ -47,10 +46,12 @@ private:
     std::vector<double> gridHarmonics() const;
 
     RenderTargets targets;
-    const RenderRequest& request;
+    std::vector<AutomationRequest> automationRequests;
+    EngineOptions engine;
+    OutputOptions encoding;
     OrvaleVeltraneProcessor processor;
     std::vector<AutomationLane> automation;
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    std::unique_ptr<PendingWavFile> output;
+    std::unique_ptr<AudioSource> source;
+    std::unique_ptr<AudioSink> sink;
     std::unique_ptr<RenderAnalysis> analysis;
 };

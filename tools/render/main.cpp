@@ -2,10 +2,11 @@
 #include "tools/render/BatchRender.h"
 #include "tools/render/CommandLine.h"
 #include "tools/render/DemoSignal.h"
+#include "tools/render/ParameterAutomation.h"
 #include "tools/render/ParameterSettings.h"
 #include "tools/render/ProcessorSetup.h"
-#include "tools/render/ProgressBar.h"
-#include "tools/render/RenderJob.h"
+#include "tools/render/RenderExecutor.h"
+#include "tools/render/RenderPlan.h"
 #include "tools/render/RenderReport.h"
 
 #include <iostream>
@@ -31,61 +32,66 @@ int makeDemo (const juce::File& file)
     return 0;
 }
 
-/** The folders of the report and plot must exist before the render starts, not after it. */
-juce::Result checkSideFiles (const RenderTargets& targets)
+void listParameters (const RenderRequest& request, OrvaleVeltraneProcessor& processor)
 {
-    for (const auto& file : { targets.report, targets.plot })
-        if (file != juce::File() && ! file.getParentDirectory().isDirectory())
-            return juce::Result::fail ("cannot write '" + file.getFullPathName() + "': its folder does not exist");
-    return juce::Result::ok();
+    if (request.listParameters)
+        std::cout << describeParameters (processor);
 }
 
-int render (RenderJob& job, const RenderRequest& request)
+juce::Result saveState (const RenderRequest& request, OrvaleVeltraneProcessor& processor)
 {
-    if (auto checked = checkSideFiles (job.getTargets()); checked.failed())
-        return fail (checked.getErrorMessage());
-    if (auto opened = job.open(); opened.failed())
-        return fail (opened.getErrorMessage());
+    if (request.saveStateFile == juce::File())
+        return juce::Result::ok();
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return writeFileAtomically (request.saveStateFile, state);
+}
 
-    ProgressBar bar (! request.quiet);
-    if (auto rendered = job.render ([&bar] (double fraction) { bar.update (fraction); }); rendered.failed())
-        return fail (rendered.getErrorMessage());
-    if (auto finished = job.finish(); finished.failed())
-        return fail (finished.getErrorMessage());
-
+void describeRender (RenderJob& job)
+{
     const auto& targets = job.getTargets();
     std::cerr << "rendered '" << targets.input.getFullPathName() << "' (" << job.describeInput() << ") to '"
-              << targets.output.getFullPathName() << "' (" << (request.floatOutput ? "32-bit float" : "24-bit")
-              << ", preset " << job.getProcessor().apvts.getParameter ("preset")->getCurrentValueAsText() << ")"
-              << std::endl;
+              << targets.output.getFullPathName() << "' (" << job.describeOutput() << ", preset "
+              << job.getProcessor().apvts.getParameter ("preset")->getCurrentValueAsText() << ")" << std::endl;
     if (targets.report != juce::File())
         std::cerr << "report '" << targets.report.getFullPathName() << "':\n" << describeReport (job.getAnalysis());
+}
+
+/** Without an input the settings are checked, listed and saved on a processor that renders nothing. */
+int setUpOnly (const RenderRequest& request)
+{
+    OrvaleVeltraneProcessor processor;
+    if (auto applied = applySettings ({ &processor }, request.settings); applied.failed())
+        return fail (applied.getErrorMessage(), kExitBadSettings);
+    std::vector<AutomationLane> lanes;
+    if (auto automated = makeAutomation (processor.apvts, request.settings.automations, lanes); automated.failed())
+        return fail (automated.getErrorMessage(), kExitBadSettings);
+    listParameters (request, processor);
+    if (auto saved = saveState (request, processor); saved.failed())
+        return fail (saved.getErrorMessage());
     return 0;
 }
 
 int renderSingle (const RenderRequest& request)
 {
-    RenderJob job ({ request.input, request.output, request.reportFile, request.plotFile }, request);
-    auto& processor = job.getProcessor();
-    if (auto applied = applySettings ({ &processor }, request); applied.failed())
-        return fail (applied.getErrorMessage(), kExitBadSettings);
-    if (auto automated = job.setUpAutomation(); automated.failed())
-        return fail (automated.getErrorMessage(), kExitBadSettings);
+    const auto plans = planRenders (request);
+    if (plans.empty())
+        return setUpOnly (request);
 
-    if (request.listParameters)
-        std::cout << describeParameters (processor);
-
-    if (request.input != juce::File())
-        if (const int rendered = render (job, request); rendered != 0)
-            return rendered;
-
-    if (request.saveStateFile != juce::File())
+    ExecutorHooks hooks;
+    // The parameters are listed as the render starts with them, the state saved as it ends.
+    hooks.prepared = [&request] (size_t, RenderJob& job) { listParameters (request, job.getProcessor()); };
+    hooks.finished = [&request] (size_t, RenderJob& job)
     {
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        if (auto saved = writeFileAtomically (request.saveStateFile, state); saved.failed())
-            return fail (saved.getErrorMessage());
-    }
+        describeRender (job);
+        return saveState (request, job.getProcessor());
+    };
+    const ExecutorOptions options { request.settings, request.engine, request.encoding, 1, request.quiet };
+    std::vector<juce::Result> outcomes;
+    if (auto run = executeRenders (plans, options, hooks, outcomes); run.failed())
+        return fail (run.getErrorMessage(), kExitBadSettings);
+    if (outcomes.front().failed())
+        return fail (outcomes.front().getErrorMessage());
     return 0;
 }
 
