@@ -1,5 +1,7 @@
 #include "tools/render/CommandLine.h"
 
+#include "tools/render/OutputFormat.h"
+
 namespace
 {
 constexpr int kMinBlockSize = 1;
@@ -55,6 +57,22 @@ juce::Result parseValueOption (const juce::String& option, const juce::String& v
         return parseCount (option, value, "parallel renders", 1, kMaxJobs, request.batch.jobs);
     if (option == "--automate")
         return parseAutomation (value, request);
+    if (option == "--quality")
+    {
+        int quality = 0;
+        if (auto parsed = parseCount (option, value, "steps", 0, kMaxLossyQuality, quality); parsed.failed())
+            return parsed;
+        request.encoding.quality = quality;
+        return juce::Result::ok();
+    }
+    if (option == "--format")
+    {
+        if (findOutputFormat (value) == nullptr)
+            return juce::Result::fail ("--format " + value + " is not a format this renderer writes; it writes "
+                                       + listOutputExtensions());
+        request.batch.format = value.trimCharactersAtStart (".").toLowerCase();
+        return juce::Result::ok();
+    }
 
     if (option == "--preset")
         request.settings.preset = value;
@@ -97,7 +115,7 @@ bool parseFlag (const juce::String& option, RenderRequest& request)
 bool takesValue (const juce::String& option)
 {
     return juce::StringArray { "--preset", "--set", "--automate", "--state", "--save-state", "--make-demo",
-                               "--block", "--jobs", "--report", "--plot", "-o" }
+                               "--block", "--jobs", "--report", "--plot", "-o", "--format", "--quality" }
         .contains (option);
 }
 
@@ -137,12 +155,31 @@ juce::Result checkSingle (const juce::StringArray& positionals, RenderRequest& r
     return juce::Result::ok();
 }
 
+/** The output's format is known from the arguments, so a wrong one is refused before any work. */
+juce::Result checkEncoding (const RenderRequest& request)
+{
+    const OutputFormat* format = request.isBatch() ? findOutputFormat (request.batch.format) : findOutputFormat (request.output);
+    if (request.output == juce::File() && ! request.isBatch())
+        return juce::Result::ok();
+    if (format == nullptr)
+        return juce::Result::fail ("cannot write '" + request.output.getFullPathName() + "': the output's extension chooses "
+                                   "its format, and this renderer writes " + listOutputExtensions());
+    if (request.encoding.floatSamples && juce::String (format->extension) != "wav")
+        return juce::Result::fail ("--float goes with a .wav output");
+    if (request.encoding.quality.has_value() && ! format->lossy)
+        return juce::Result::fail ("--quality goes with an .ogg, .opus or .mp3 output");
+    return juce::Result::ok();
+}
+
 juce::Result checkPositionals (const juce::StringArray& positionals, RenderRequest& request)
 {
     if ((request.batch.plots || request.plotFile != juce::File()) && ! request.engine.compensateLatency)
         return juce::Result::fail ("a plot compares the output with the input sample for sample, "
                                    "which --keep-latency does not allow");
-    return request.isBatch() ? checkBatch (positionals, request) : checkSingle (positionals, request);
+    if (request.batch.format != "wav" && ! request.isBatch())
+        return juce::Result::fail ("--format goes with -o DIR; a single OUTPUT's extension chooses its format");
+    const auto checked = request.isBatch() ? checkBatch (positionals, request) : checkSingle (positionals, request);
+    return checked.failed() ? checked : checkEncoding (request);
 }
 } // namespace
 
@@ -185,9 +222,10 @@ juce::String usageText()
            "       veltrane-render --make-demo FILE\n"
            "       veltrane-render --list-parameters [options]\n"
            "\n"
-           "Processes INPUT (WAV, AIFF or FLAC, 1 to 12 channels) and writes OUTPUT as WAV at the\n"
-           "input's rate and channel count, lined up with the input sample for sample. With -o DIR\n"
-           "every FILE is rendered, in parallel, to DIR under its own base name with .wav.\n"
+           "Processes INPUT (WAV, AIFF, FLAC, Ogg Vorbis, Opus or MP3, 1 to 12 channels) and writes\n"
+           "OUTPUT at the input's rate and channel count, lined up with the input sample for sample,\n"
+           "in the format its extension names: .wav, .aiff, .flac (24-bit), .ogg, .opus or .mp3.\n"
+           "With -o DIR every FILE is rendered, in parallel, to DIR under its own base name.\n"
            "\n"
            "  --preset NAME|INDEX   choose a factory preset, as a host would\n"
            "  --set ID=VALUE        set a parameter to the value a host shows (booleans 0/1,\n"
@@ -197,11 +235,14 @@ juce::String usageText()
            "  --state FILE          restore a saved plug-in state before everything else\n"
            "  --save-state FILE     save the plug-in state after rendering\n"
            "  --block N             block size in samples (default 512)\n"
-           "  --float               write 32-bit float instead of 24-bit PCM\n"
+           "  --float               write a 32-bit float WAV instead of 24-bit PCM\n"
+           "  --quality Q           .ogg, .opus and .mp3: 0 (smallest) to 10 (best), default 8\n"
+           "                        (.opus: 3)\n"
            "  --keep-latency        write the raw output, 128 samples late\n"
            "  --report FILE.json    write loudness, peaks and the meters of every second\n"
            "  --plot FILE.png       draw spectra, band cuts and loudness of the render\n"
            "  -o DIR                batch mode: render every FILE into DIR\n"
+           "  --format EXT          batch mode: the outputs' format (default wav)\n"
            "  --jobs N              batch mode: at most N renders at once (default: every core)\n"
            "  --overwrite           batch mode: replace outputs that already exist\n"
            "  --plots               batch mode: a plot beside every output\n"

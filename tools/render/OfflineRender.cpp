@@ -29,6 +29,8 @@ juce::Result renderThrough (juce::AudioProcessor& processor, AudioSource& source
 
     while (written < length)
     {
+        if (hooks.shouldStop && hooks.shouldStop())
+            return juce::Result::fail ("the render was interrupted");
         const int n = static_cast<int> (std::min<juce::int64> (options.blockSize, second - consumed % second));
         buffer.setSize (channels, n, false, false, true);
         buffer.clear();

@@ -20,6 +20,8 @@ struct RenderHooks
     /** Sees the samples of each block that go to the sink. */
     std::function<void (const juce::AudioBuffer<float>& block, int first, int count)> outputWritten;
     std::function<void (double fraction)> progress;
+    /** Asked before each block; true ends the render with a failure. */
+    std::function<bool()> shouldStop;
 };
 
 /** Gives the processor a main bus layout with the given number of channels on both sides. */

@@ -1,8 +1,10 @@
 #include "tools/render/RenderExecutor.h"
 
-#include "tools/render/JuceFileSource.h"
+#include "tools/render/Interruption.h"
+#include "tools/render/OutputFormat.h"
 #include "tools/render/ProcessorSetup.h"
 #include "tools/render/ProgressBar.h"
+#include "tools/render/SndfileSource.h"
 
 #include <atomic>
 #include <memory>
@@ -52,6 +54,9 @@ juce::Result checkPlan (const RenderPlan& plan, juce::int64& length)
     std::unique_ptr<AudioSource> source;
     if (auto opened = openAudioSource (targets.input, source); opened.failed())
         return opened;
+    if (const auto* format = findOutputFormat (targets.output); format != nullptr)
+        if (auto fits = checkFormatFits (*format, source->getSampleRate(), source->getNumChannels()); fits.failed())
+            return juce::Result::fail ("cannot write '" + targets.output.getFullPathName() + "': " + fits.getErrorMessage());
     length = source->getLengthInSamples();
     return juce::Result::ok();
 }
@@ -81,11 +86,16 @@ public:
         ProgressBar bar (! options.quiet);
         for (;;)
         {
-            if (alive < threads)
+            if (alive < threads && ! wasInterrupted())
                 if (auto started = startWave(); started.failed())
                     return started;
             finishRendered();
             bar.update (progress());
+            if (alive == 0 && wasInterrupted())
+            {
+                abandonWaiting();
+                return juce::Result::ok();
+            }
             if (alive == 0 && nextWaiting() == entries.size())
                 return juce::Result::ok();
             juce::Thread::sleep (kPollMilliseconds);
@@ -102,6 +112,17 @@ private:
         entry.length = 0; // leaves the overall progress
         if (hooks.failed)
             hooks.failed (index, outcome);
+    }
+
+    /** The files not yet started when the run was interrupted fail without a message each. */
+    void abandonWaiting()
+    {
+        for (auto& entry : entries)
+            if (entry->stage == Stage::waiting)
+            {
+                entry->stage = Stage::failed;
+                entry->outcome = juce::Result::fail ("not rendered, the run was interrupted");
+            }
     }
 
     size_t nextWaiting() const

@@ -1,9 +1,12 @@
 #include "tools/render/RenderJob.h"
 
-#include "tools/render/JuceFileSource.h"
+#include "tools/render/Interruption.h"
 #include "tools/render/OfflineRender.h"
+#include "tools/render/OutputFormat.h"
 #include "tools/render/RenderPlot.h"
 #include "tools/render/RenderReport.h"
+#include "tools/render/SndfileSink.h"
+#include "tools/render/SndfileSource.h"
 #include "tools/render/WavFileSink.h"
 
 RenderJob::RenderJob (const RenderTargets& files, const std::vector<AutomationRequest>& automations,
@@ -26,12 +29,24 @@ juce::Result RenderJob::open()
         return layout;
 
     const double sampleRate = source->getSampleRate();
-    if (auto opened = openWavSink (targets.output, sampleRate, channels, encoding.floatSamples, engine.blockSize, sink);
-        opened.failed())
+    if (auto opened = openSink (sampleRate, channels); opened.failed())
         return opened;
     analysis = std::make_unique<RenderAnalysis> (sampleRate, channels, source->getLengthInSamples(),
                                                  targets.plot != juce::File());
     return juce::Result::ok();
+}
+
+juce::Result RenderJob::openSink (double sampleRate, int channels)
+{
+    const auto* format = findOutputFormat (targets.output);
+    if (format == nullptr)
+        return juce::Result::fail ("cannot write '" + targets.output.getFullPathName() + "': it writes "
+                                   + listOutputExtensions());
+    // WAV keeps the writer whose bytes earlier renders were compared against.
+    if (juce::String (format->extension) == "wav")
+        return openWavSink (targets.output, sampleRate, channels, encoding.floatSamples, engine.blockSize, sink);
+    return openSndfileSink (targets.output, *format, sampleRate, channels,
+                            encoding.quality.value_or (format->defaultQuality), engine.blockSize, sink);
 }
 
 juce::Result RenderJob::render (const std::function<void (double fraction)>& progress)
@@ -46,6 +61,7 @@ juce::Result RenderJob::render (const std::function<void (double fraction)>& pro
     hooks.outputWritten = [this] (const juce::AudioBuffer<float>& block, int first, int count)
     { analysis->outputWritten (block, first, count); };
     hooks.progress = progress;
+    hooks.shouldStop = wasInterrupted;
     return renderThrough (processor, *source, *sink, engine, hooks);
 }
 
@@ -75,7 +91,12 @@ juce::String RenderJob::describeInput() const
 
 juce::String RenderJob::describeOutput() const
 {
-    return encoding.floatSamples ? "32-bit float" : "24-bit";
+    const auto* format = findOutputFormat (targets.output);
+    if (format == nullptr || juce::String (format->extension) == "wav")
+        return encoding.floatSamples ? "32-bit float" : "24-bit";
+    if (format->lossy)
+        return juce::String (format->name) + ", quality " + juce::String (encoding.quality.value_or (format->defaultQuality));
+    return juce::String (format->name) + ", 24-bit";
 }
 
 std::vector<double> RenderJob::gridHarmonics() const

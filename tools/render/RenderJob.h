@@ -42,6 +42,8 @@ public:
     const RenderAnalysis& getAnalysis() const { return *analysis; }
 
 private:
+    /** The sink for the format the output's extension names. */
+    juce::Result openSink (double sampleRate, int channels);
     /** Frequencies of the bands the grid had in place at the end. */
     std::vector<double> gridHarmonics() const;
 

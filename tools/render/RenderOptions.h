@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,10 @@ struct EngineOptions
 /** How the output file is written. */
 struct OutputOptions
 {
+    /** 32-bit float instead of 24-bit; WAV only. */
     bool floatSamples = false;
+    /** 0 to 10 for the lossy formats; unset takes their default. */
+    std::optional<int> quality;
 };
 
 /** What a batch run (-o DIR) adds to a single render. */
@@ -43,4 +47,6 @@ struct BatchOptions
     int jobs = 0;
     bool overwrite = false;
     bool plots = false;
+    /** The extension of every output, which chooses its format. */
+    juce::String format = "wav";
 };

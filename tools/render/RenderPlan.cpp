@@ -21,7 +21,7 @@ std::vector<RenderPlan> planBatch (const BatchOptions& batch)
     {
         RenderPlan plan;
         plan.targets.input = input;
-        plan.targets.output = batch.outputFolder.getChildFile (input.getFileNameWithoutExtension() + ".wav");
+        plan.targets.output = batch.outputFolder.getChildFile (input.getFileNameWithoutExtension() + "." + batch.format);
         if (batch.plots)
             plan.targets.plot = plan.targets.output.withFileExtension ("png");
         plan.mayReplace = batch.overwrite;

@@ -2,6 +2,7 @@
 #include "tools/render/BatchRender.h"
 #include "tools/render/CommandLine.h"
 #include "tools/render/DemoSignal.h"
+#include "tools/render/Interruption.h"
 #include "tools/render/ParameterAutomation.h"
 #include "tools/render/ParameterSettings.h"
 #include "tools/render/ProcessorSetup.h"
@@ -16,6 +17,8 @@ namespace
 {
 constexpr int kExitFailed = 1;
 constexpr int kExitBadSettings = 2;
+// As a shell reports a process that SIGINT ended.
+constexpr int kExitInterrupted = 130;
 
 int fail (const juce::String& message, int exitCode = kExitFailed)
 {
@@ -104,7 +107,9 @@ int run (const RenderRequest& request)
     }
     if (request.demoFile != juce::File())
         return makeDemo (request.demoFile);
-    return request.isBatch() ? renderBatch (request) : renderSingle (request);
+    catchInterruptions();
+    const int exitCode = request.isBatch() ? renderBatch (request) : renderSingle (request);
+    return wasInterrupted() ? kExitInterrupted : exitCode;
 }
 } // namespace
 
