@@ -41,8 +41,9 @@ juce::Result parseAutomation (const juce::String& text, RenderRequest& request)
     const int colon = text.indexOfChar (equals + 1, ':');
     if (equals <= 0 || colon < 0 || colon == equals + 1 || colon == text.length() - 1)
         return juce::Result::fail ("--automate expects ID=FROM:TO, got '" + text + "'");
-    request.settings.automations.push_back ({ text.substring (0, equals).trim(), text.substring (equals + 1, colon).trim(),
-                                     text.substring (colon + 1).trim() });
+    request.settings.automations.push_back ({ text.substring (0, equals).trim(),
+                                              text.substring (equals + 1, colon).trim(),
+                                              text.substring (colon + 1).trim() });
     return juce::Result::ok();
 }
 
@@ -158,9 +159,9 @@ juce::Result checkSingle (const juce::StringArray& positionals, RenderRequest& r
 /** The output's format is known from the arguments, so a wrong one is refused before any work. */
 juce::Result checkEncoding (const RenderRequest& request)
 {
-    const OutputFormat* format = request.isBatch() ? findOutputFormat (request.batch.format) : findOutputFormat (request.output);
     if (request.output == juce::File() && ! request.isBatch())
         return juce::Result::ok();
+    const auto* format = request.isBatch() ? findOutputFormat (request.batch.format) : findOutputFormat (request.output);
     if (format == nullptr)
         return juce::Result::fail ("cannot write '" + request.output.getFullPathName() + "': the output's extension chooses "
                                    "its format, and this renderer writes " + listOutputExtensions());
