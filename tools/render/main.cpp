@@ -50,14 +50,15 @@ juce::Result saveState (const RenderRequest& request, OrvaleVeltraneProcessor& p
     return writeFileAtomically (request.saveStateFile, state);
 }
 
-void describeRender (RenderJob& job)
+juce::String describeRender (RenderJob& job)
 {
     const auto& targets = job.getTargets();
-    std::cerr << "rendered '" << targets.input.getFullPathName() << "' (" << job.describeInput() << ") to '"
-              << targets.output.getFullPathName() << "' (" << job.describeOutput() << ", preset "
-              << job.getProcessor().apvts.getParameter ("preset")->getCurrentValueAsText() << ")" << std::endl;
+    auto text = "rendered '" + targets.input.getFullPathName() + "' (" + job.describeInput() + ") to '"
+                + targets.output.getFullPathName() + "' (" + job.describeOutput() + ", preset "
+                + job.getProcessor().apvts.getParameter ("preset")->getCurrentValueAsText() + ")\n";
     if (targets.report != juce::File())
-        std::cerr << "report '" << targets.report.getFullPathName() << "':\n" << describeReport (job.getAnalysis());
+        text << "report '" << targets.report.getFullPathName() << "':\n" << describeReport (job.getAnalysis());
+    return text;
 }
 
 /** Without an input the settings are checked, listed and saved on a processor that renders nothing. */
@@ -84,9 +85,11 @@ int renderSingle (const RenderRequest& request)
     ExecutorHooks hooks;
     // The parameters are listed as the render starts with them, the state saved as it ends.
     hooks.prepared = [&request] (size_t, RenderJob& job) { listParameters (request, job.getProcessor()); };
-    hooks.finished = [&request] (size_t, RenderJob& job)
+    // Printed once the progress bar is done with the line.
+    juce::String description;
+    hooks.finished = [&request, &description] (size_t, RenderJob& job)
     {
-        describeRender (job);
+        description = describeRender (job);
         return saveState (request, job.getProcessor());
     };
     const ExecutorOptions options { request.settings, request.engine, request.encoding, 1, request.quiet };
@@ -95,6 +98,7 @@ int renderSingle (const RenderRequest& request)
         return fail (run.getErrorMessage(), kExitBadSettings);
     if (outcomes.front().failed())
         return fail (outcomes.front().getErrorMessage());
+    std::cerr << description;
     return 0;
 }
 
