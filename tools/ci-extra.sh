@@ -109,6 +109,8 @@ fuzz() {
     "$render" --set gridThreshold=9 --set restoreOn=1 --list-parameters --save-state "$corpus/custom.state" >/dev/null
     printf -- '--preset\0Analog Master\0--set\0gridThreshold=6\0--block\0256\0in.wav\0out.wav' \
         >"$scratch/argument-corpus/arguments"
+    printf -- '%s\0' --format flac --jobs 2 -o out a.mp3 b.ogg --quality 3 --float in.wav out.opus \
+        >"$scratch/argument-corpus/formats"
 
     local passed=0 failed=0
     for target in state:"$corpus":60 render_arguments:"$scratch/argument-corpus":20; do
