@@ -30,8 +30,9 @@ engineShare() {
         --report "$work/report.json" "$1" "$work/out.wav" 2>/dev/null
     local engine whole
     engine=$(inclusiveInstructions ":velt::ZaduvidaEngine::process(float*")
-    # Everything done for the one file, without process start-up and library initialisation.
-    whole=$(inclusiveInstructions "::renderSingle(")
+    # Everything done for the one file, without process start-up and library initialisation:
+    # the set-up and the files on the main thread, the render itself on a pool thread.
+    whole=$(($(inclusiveInstructions "::renderSingle(") + $(inclusiveInstructions "RenderJob::render(")))
     awk -v e="$engine" -v w="$whole" -v name="$2" 'BEGIN {
         printf "instructions, %s: engine %.0f of the renderer'"'"'s %.0f, engine share %.2f %%\n", name, e, w, 100 * e / w }'
 }

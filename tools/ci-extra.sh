@@ -2,7 +2,7 @@
 # The test stages beyond the main build's CTest run: the LV2 bundle in a third-party host on a
 # dummy JACK server, the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the state and renderer-argument fuzzers for a bounded time, and the thread hammer under
-# ThreadSanitizer. Expects tools/build.sh to have built build/ already.
+# ThreadSanitizer, with the renderer's batch runs. Expects tools/build.sh to have built build/ already.
 # Usage: tools/ci-extra.sh [third_party_host|address_and_undefined|fuzz|thread_sanitizer ...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -109,6 +109,8 @@ fuzz() {
     "$render" --set gridThreshold=9 --set restoreOn=1 --list-parameters --save-state "$corpus/custom.state" >/dev/null
     printf -- '--preset\0Analog Master\0--set\0gridThreshold=6\0--block\0256\0in.wav\0out.wav' \
         >"$scratch/argument-corpus/arguments"
+    printf -- '%s\0' --format flac --jobs 2 -o out a.mp3 b.ogg --quality 3 --float in.wav out.opus \
+        >"$scratch/argument-corpus/formats"
 
     local passed=0 failed=0
     for target in state:"$corpus":60 render_arguments:"$scratch/argument-corpus":20; do
@@ -129,13 +131,16 @@ fuzz() {
 }
 
 thread_sanitizer() {
-    stage "ThreadSanitizer build of the real-time tests"
+    stage "ThreadSanitizer build of the real-time tests and the renderer"
     SANITIZER_CMAKE_ARGS=()
     local flags="-fsanitize=thread -fno-omit-frame-pointer"
-    sanitizer_build "$root/build-tsan" "$flags" "$flags" veltrane_realtime_tests
-    stage "the thread hammer under ThreadSanitizer"
+    sanitizer_build "$root/build-tsan" "$flags" "$flags" veltrane_realtime_tests veltrane_render_tests
+    stage "the thread hammer and the renderer's parallel batches under ThreadSanitizer"
+    # The batch tests run the renderer itself, which halts with a failing exit code on a race.
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
         ctest --test-dir "$root/build-tsan" --output-on-failure --label-regex realtime --timeout 1800
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+        ctest --test-dir "$root/build-tsan" --output-on-failure --tests-regex '^RendererBatch\.' --timeout 1800
 }
 
 # The stages named as arguments (for a quick rerun of one), or all of them in order.

@@ -8,6 +8,7 @@ packages=(
     juce-modules-source juce-tools
     libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
     libxcursor-dev libxrender-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
+    libsndfile1-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
     fonttools

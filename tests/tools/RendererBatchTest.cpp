@@ -48,6 +48,22 @@ TEST (RendererBatch, RendersEveryGoodFileAsASingleRenderWouldAndReportsTheBadOne
     }
 }
 
+TEST (RendererBatch, TheFormatOptionChoosesTheFormatOfEveryOutput)
+{
+    ScratchFolder scratch;
+    const auto a = scratch.file ("a.wav"), b = scratch.file ("b.wav");
+    writeWav (a, makeNoise (2, 6000, 6), 44100.0);
+    writeWav (b, makeNoise (1, 7000, 7), 96000.0);
+
+    const auto run = RendererRun::run ({ "--set", "bypass=1", "--format", ".FLAC", "-o", scratch.file ("out").getFullPathName(),
+                                         a.getFullPathName(), b.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    for (const auto& input : { a, b })
+        EXPECT_TRUE (sameSamples (readDecoded (scratch.file ("out/" + input.getFileNameWithoutExtension() + ".flac")),
+                                  readAudio (input)))
+            << input.getFileName();
+}
+
 TEST (RendererBatch, NeverReplacesAnOutputWithoutOverwrite)
 {
     ScratchFolder scratch;

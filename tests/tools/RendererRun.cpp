@@ -1,9 +1,12 @@
 #include "tests/tools/RendererRun.h"
 
-#include "tools/render/AudioFiles.h"
 #include "tools/render/DemoSignal.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -113,14 +116,50 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
 
 juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    if (openAudioInput (file, reader).failed())
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
         return {};
     juce::AudioBuffer<float> audio (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
     if (sampleRate != nullptr)
         *sampleRate = reader->sampleRate;
     return audio;
+}
+
+juce::AudioBuffer<float> readDecoded (const juce::File& file, double* sampleRate)
+{
+    SF_INFO info {};
+    std::unique_ptr<SNDFILE, int (*) (SNDFILE*)> handle (sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info),
+                                                         sf_close);
+    if (handle == nullptr)
+        return {};
+    std::vector<float> interleaved (static_cast<size_t> (info.frames * info.channels));
+    const auto frames = static_cast<int> (sf_readf_float (handle.get(), interleaved.data(), info.frames));
+    juce::AudioBuffer<float> audio (info.channels, frames);
+    for (int c = 0; c < info.channels; ++c)
+        for (int i = 0; i < frames; ++i)
+            audio.setSample (c, i, interleaved[static_cast<size_t> (i * info.channels + c)]);
+    if (sampleRate != nullptr)
+        *sampleRate = info.samplerate;
+    return audio;
+}
+
+void writeEncoded (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int format)
+{
+    SF_INFO info {};
+    info.samplerate = static_cast<int> (sampleRate);
+    info.channels = audio.getNumChannels();
+    info.format = format;
+    std::unique_ptr<SNDFILE, int (*) (SNDFILE*)> handle (sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info),
+                                                         sf_close);
+    ASSERT_NE (handle, nullptr) << sf_strerror (nullptr);
+    std::vector<float> interleaved;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            interleaved.push_back (audio.getSample (c, i));
+    ASSERT_EQ (sf_writef_float (handle.get(), interleaved.data(), audio.getNumSamples()), audio.getNumSamples());
 }
 
 juce::Image readPng (const juce::File& file)

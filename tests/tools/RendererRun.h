@@ -34,7 +34,12 @@ juce::AudioBuffer<float> makeSine (int channels, double hz, float amplitude, int
 juce::AudioBuffer<float> demoExcerpt (double seconds);
 bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bits = 24);
+/** Reads a WAV, AIFF or FLAC file with JUCE's own readers. */
 juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate = nullptr);
+/** Reads any file libsndfile decodes, as its decoder gives it; empty when it cannot. */
+juce::AudioBuffer<float> readDecoded (const juce::File& file, double* sampleRate = nullptr);
+/** Writes a file through libsndfile in one of its formats (SF_FORMAT_* major | encoding). */
+void writeEncoded (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int format);
 
 /** The image in a PNG file; invalid when the file is not a PNG. */
 juce::Image readPng (const juce::File& file);

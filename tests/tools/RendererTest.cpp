@@ -35,7 +35,16 @@ TEST_F (Renderer, BadInputGetsOneClearLineAndNoOutput)
         { { "--preset", "Loudest", input.getFullPathName(), output.getFullPathName() }, "unknown preset 'Loudest'" },
         { { "--block", "0", input.getFullPathName(), output.getFullPathName() }, "--block must be between" },
         { { scratch.file ("missing.wav").getFullPathName(), output.getFullPathName() }, "no such file" },
-        { { scratch.file ("notes.txt").getFullPathName(), output.getFullPathName() }, "not a WAV, AIFF or FLAC file" },
+        { { scratch.file ("notes.txt").getFullPathName(), output.getFullPathName() }, "not a WAV, AIFF, FLAC, Ogg Vorbis, Opus or MP3 file" },
+        { { input.getFullPathName(), scratch.file ("out.xyz").getFullPathName() },
+          "this renderer writes .wav, .aiff, .flac, .ogg, .opus, .mp3" },
+        { { "--float", input.getFullPathName(), scratch.file ("out.flac").getFullPathName() }, "--float goes with a .wav output" },
+        { { "--quality", "5", input.getFullPathName(), output.getFullPathName() }, "--quality goes with an .ogg" },
+        { { "--quality", "11", input.getFullPathName(), scratch.file ("out.ogg").getFullPathName() },
+          "--quality must be between 0 and 10" },
+        { { "--format", "flac", input.getFullPathName(), output.getFullPathName() }, "--format goes with -o DIR" },
+        { { "--format", "xyz", "-o", scratch.folder.getFullPathName(), input.getFullPathName() },
+          "--format xyz is not a format this renderer writes; it writes .wav, .aiff" },
         { { "--state", scratch.file ("state.bin").getFullPathName(), input.getFullPathName(), output.getFullPathName() },
           "is not a saved state of this plug-in" },
         { { input.getFullPathName() }, "expected INPUT and OUTPUT" },
@@ -86,6 +95,12 @@ TEST_F (Renderer, BypassOutputEqualsTheInputSampleForSample)
         const auto rendered = readAudio (output, &outputRate);
         EXPECT_EQ (outputRate, sampleRate);
         EXPECT_TRUE (sameSamples (rendered, readAudio (input))) << rate;
+
+        // Below half scale a 24-bit WAV goes through unchanged to the byte, header included, as
+        // it always has: JUCE's own writer made the input.
+        juce::MemoryBlock in, out;
+        ASSERT_TRUE (input.loadFileAsData (in) && output.loadFileAsData (out));
+        EXPECT_EQ (out, in) << rate;
     }
 }
 

@@ -1,30 +1,8 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
-#include <memory>
-
-/** Opens a WAV, AIFF or FLAC file; on failure the result says why. */
-juce::Result openAudioInput (const juce::File& file, std::unique_ptr<juce::AudioFormatReader>& reader);
-
-/** A WAV file that is written beside its target and moved into place only by commit(), so a
-    failed render never leaves a partial file or clobbers an existing one. */
-class PendingWavFile
-{
-public:
-    explicit PendingWavFile (const juce::File& target);
-
-    juce::Result open (double sampleRate, int numChannels, bool floatSamples);
-    juce::AudioFormatWriter& getWriter() { return *writer; }
-    juce::Result commit();
-
-private:
-    juce::File target;
-    juce::TemporaryFile temporary;
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-};
-
-/** Writes a whole buffer as a WAV file, through a PendingWavFile. */
+/** Writes a whole buffer as a WAV file, beside its target first and moved into place when complete. */
 juce::Result writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
                            bool floatSamples);
 

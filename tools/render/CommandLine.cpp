@@ -1,5 +1,7 @@
 #include "tools/render/CommandLine.h"
 
+#include "tools/render/OutputFormat.h"
+
 namespace
 {
 constexpr int kMinBlockSize = 1;
@@ -16,7 +18,7 @@ juce::Result parseSetting (const juce::String& text, RenderRequest& request)
     const int equals = text.indexOfChar ('=');
     if (equals <= 0 || equals == text.length() - 1)
         return juce::Result::fail ("--set expects ID=VALUE, got '" + text + "'");
-    request.settings.emplace_back (text.substring (0, equals).trim(), text.substring (equals + 1).trim());
+    request.settings.values.emplace_back (text.substring (0, equals).trim(), text.substring (equals + 1).trim());
     return juce::Result::ok();
 }
 
@@ -39,8 +41,9 @@ juce::Result parseAutomation (const juce::String& text, RenderRequest& request)
     const int colon = text.indexOfChar (equals + 1, ':');
     if (equals <= 0 || colon < 0 || colon == equals + 1 || colon == text.length() - 1)
         return juce::Result::fail ("--automate expects ID=FROM:TO, got '" + text + "'");
-    request.automations.push_back ({ text.substring (0, equals).trim(), text.substring (equals + 1, colon).trim(),
-                                     text.substring (colon + 1).trim() });
+    request.settings.automations.push_back ({ text.substring (0, equals).trim(),
+                                              text.substring (equals + 1, colon).trim(),
+                                              text.substring (colon + 1).trim() });
     return juce::Result::ok();
 }
 
@@ -50,23 +53,39 @@ juce::Result parseValueOption (const juce::String& option, const juce::String& v
     if (option == "--set")
         return parseSetting (value, request);
     if (option == "--block")
-        return parseCount (option, value, "samples", kMinBlockSize, kMaxBlockSize, request.blockSize);
+        return parseCount (option, value, "samples", kMinBlockSize, kMaxBlockSize, request.engine.blockSize);
     if (option == "--jobs")
-        return parseCount (option, value, "parallel renders", 1, kMaxJobs, request.jobs);
+        return parseCount (option, value, "parallel renders", 1, kMaxJobs, request.batch.jobs);
     if (option == "--automate")
         return parseAutomation (value, request);
     if (option == "--grid")
     {
-        request.gridAuto = value == "auto";
-        return request.gridAuto ? juce::Result::ok()
-                                : juce::Result::fail ("--grid expects 'auto', got '" + value
-                                                      + "' (a fixed fundamental is --set gridF0=INDEX)");
+        request.settings.gridAuto = value == "auto";
+        return request.settings.gridAuto ? juce::Result::ok()
+                                         : juce::Result::fail ("--grid expects 'auto', got '" + value
+                                                               + "' (a fixed fundamental is --set gridF0=INDEX)");
+    }
+    if (option == "--quality")
+    {
+        int quality = 0;
+        if (auto parsed = parseCount (option, value, "steps", 0, kMaxLossyQuality, quality); parsed.failed())
+            return parsed;
+        request.encoding.quality = quality;
+        return juce::Result::ok();
+    }
+    if (option == "--format")
+    {
+        if (findOutputFormat (value) == nullptr)
+            return juce::Result::fail ("--format " + value + " is not a format this renderer writes; it writes "
+                                       + listOutputExtensions());
+        request.batch.format = value.trimCharactersAtStart (".").toLowerCase();
+        return juce::Result::ok();
     }
 
     if (option == "--preset")
-        request.preset = value;
+        request.settings.preset = value;
     else if (option == "--state")
-        request.stateFile = fileFromArgument (value);
+        request.settings.stateFile = fileFromArgument (value);
     else if (option == "--save-state")
         request.saveStateFile = fileFromArgument (value);
     else if (option == "--make-demo")
@@ -76,7 +95,7 @@ juce::Result parseValueOption (const juce::String& option, const juce::String& v
     else if (option == "--plot")
         request.plotFile = fileFromArgument (value);
     else if (option == "-o")
-        request.outputFolder = fileFromArgument (value);
+        request.batch.outputFolder = fileFromArgument (value);
     return juce::Result::ok();
 }
 
@@ -85,13 +104,13 @@ bool parseFlag (const juce::String& option, RenderRequest& request)
     if (option == "--list-parameters")
         request.listParameters = true;
     else if (option == "--float")
-        request.floatOutput = true;
+        request.encoding.floatSamples = true;
     else if (option == "--keep-latency")
-        request.keepLatency = true;
+        request.engine.compensateLatency = false;
     else if (option == "--overwrite")
-        request.overwrite = true;
+        request.batch.overwrite = true;
     else if (option == "--plots")
-        request.plots = true;
+        request.batch.plots = true;
     else if (option == "--analyse")
         request.analyse = true;
     else if (option == "--quiet" || option == "-q")
@@ -106,7 +125,8 @@ bool parseFlag (const juce::String& option, RenderRequest& request)
 bool takesValue (const juce::String& option)
 {
     return juce::StringArray { "--preset", "--set", "--automate", "--state", "--save-state", "--make-demo",
-                               "--block", "--jobs", "--report", "--plot", "-o", "--grid" }
+                               "--block", "--jobs", "--report", "--plot", "-o", "--format", "--quality",
+                               "--grid" }
         .contains (option);
 }
 
@@ -120,7 +140,7 @@ juce::Result checkBatch (const juce::StringArray& positionals, RenderRequest& re
         return juce::Result::fail ("--save-state and --list-parameters take a single INPUT OUTPUT, not -o DIR");
 
     for (const auto& path : positionals)
-        request.batchInputs.push_back (fileFromArgument (path));
+        request.batch.inputs.push_back (fileFromArgument (path));
     return juce::Result::ok();
 }
 
@@ -128,7 +148,7 @@ juce::Result checkSingle (const juce::StringArray& positionals, RenderRequest& r
 {
     if (positionals.size() > 2)
         return juce::Result::fail ("too many arguments: '" + positionals[2] + "' (expected INPUT OUTPUT)");
-    if (request.plots)
+    if (request.batch.plots)
         return juce::Result::fail ("--plots goes with -o DIR (for a single file use --plot FILE)");
 
     const bool analysing = request.reportFile != juce::File() || request.plotFile != juce::File();
@@ -150,10 +170,26 @@ juce::Result checkAnalyse (const juce::StringArray& positionals, RenderRequest& 
 {
     if (positionals.isEmpty())
         return juce::Result::fail ("--analyse expects one or more FILEs");
-    if (request.isBatch() || request.plotFile != juce::File() || request.plots)
+    if (request.isBatch() || request.plotFile != juce::File() || request.batch.plots)
         return juce::Result::fail ("--analyse renders nothing, so it takes neither -o DIR nor a plot");
     for (const auto& path : positionals)
         request.analyseInputs.push_back (fileFromArgument (path));
+    return juce::Result::ok();
+}
+
+/** The output's format is known from the arguments, so a wrong one is refused before any work. */
+juce::Result checkEncoding (const RenderRequest& request)
+{
+    if (request.output == juce::File() && ! request.isBatch())
+        return juce::Result::ok();
+    const auto* format = request.isBatch() ? findOutputFormat (request.batch.format) : findOutputFormat (request.output);
+    if (format == nullptr)
+        return juce::Result::fail ("cannot write '" + request.output.getFullPathName() + "': the output's extension chooses "
+                                   "its format, and this renderer writes " + listOutputExtensions());
+    if (request.encoding.floatSamples && juce::String (format->extension) != "wav")
+        return juce::Result::fail ("--float goes with a .wav output");
+    if (request.encoding.quality.has_value() && ! format->lossy)
+        return juce::Result::fail ("--quality goes with an .ogg, .opus or .mp3 output");
     return juce::Result::ok();
 }
 
@@ -161,10 +197,13 @@ juce::Result checkPositionals (const juce::StringArray& positionals, RenderReque
 {
     if (request.analyse)
         return checkAnalyse (positionals, request);
-    if ((request.plots || request.plotFile != juce::File()) && request.keepLatency)
+    if ((request.batch.plots || request.plotFile != juce::File()) && ! request.engine.compensateLatency)
         return juce::Result::fail ("a plot compares the output with the input sample for sample, "
                                    "which --keep-latency does not allow");
-    return request.isBatch() ? checkBatch (positionals, request) : checkSingle (positionals, request);
+    if (request.batch.format != "wav" && ! request.isBatch())
+        return juce::Result::fail ("--format goes with -o DIR; a single OUTPUT's extension chooses its format");
+    const auto checked = request.isBatch() ? checkBatch (positionals, request) : checkSingle (positionals, request);
+    return checked.failed() ? checked : checkEncoding (request);
 }
 } // namespace
 
@@ -208,9 +247,10 @@ juce::String usageText()
            "       veltrane-render --list-parameters [options]\n"
            "       veltrane-render --analyse [--report FILE.json] FILE...\n"
            "\n"
-           "Processes INPUT (WAV, AIFF or FLAC, 1 to 12 channels) and writes OUTPUT as WAV at the\n"
-           "input's rate and channel count, lined up with the input sample for sample. With -o DIR\n"
-           "every FILE is rendered, in parallel, to DIR under its own base name with .wav.\n"
+           "Processes INPUT (WAV, AIFF, FLAC, Ogg Vorbis, Opus or MP3, 1 to 12 channels) and writes\n"
+           "OUTPUT at the input's rate and channel count, lined up with the input sample for sample,\n"
+           "in the format its extension names: .wav, .aiff, .flac (24-bit), .ogg, .opus or .mp3.\n"
+           "With -o DIR every FILE is rendered, in parallel, to DIR under its own base name.\n"
            "\n"
            "  --preset NAME|INDEX   choose a factory preset, as a host would\n"
            "  --set ID=VALUE        set a parameter to the value a host shows (booleans 0/1,\n"
@@ -223,11 +263,14 @@ juce::String usageText()
            "                        one it repeats at; when none fits, keep gridF0 as set\n"
            "  --analyse             print those scores for every FILE without rendering\n"
            "  --block N             block size in samples (default 512)\n"
-           "  --float               write 32-bit float instead of 24-bit PCM\n"
+           "  --float               write a 32-bit float WAV instead of 24-bit PCM\n"
+           "  --quality Q           .ogg, .opus and .mp3: 0 (smallest) to 10 (best), default 8\n"
+           "                        (.opus: 3)\n"
            "  --keep-latency        write the raw output, 128 samples late\n"
            "  --report FILE.json    write loudness, peaks and the meters of every second\n"
            "  --plot FILE.png       draw spectra, band cuts and loudness of the render\n"
            "  -o DIR                batch mode: render every FILE into DIR\n"
+           "  --format EXT          batch mode: the outputs' format (default wav)\n"
            "  --jobs N              batch mode: at most N renders at once (default: every core)\n"
            "  --overwrite           batch mode: replace outputs that already exist\n"
            "  --plots               batch mode: a plot beside every output\n"

@@ -1,7 +1,7 @@
 #include "tools/render/GridAuto.h"
 
-#include "tools/render/AudioFiles.h"
 #include "tools/render/ParameterSettings.h"
+#include "tools/render/SndfileSource.h"
 
 #include <cmath>
 
@@ -13,33 +13,38 @@ juce::var rounded (double value, double resolution = 1000.0) { return std::round
 
 juce::String hertz (double f0) { return juce::String (f0, 2) + " Hz"; }
 
-std::vector<float> readMid (juce::AudioFormatReader& reader)
+/** The mean of the first two channels, or the one channel. */
+bool readMid (AudioSource& source, std::vector<float>& mid)
 {
-    const auto length = static_cast<size_t> (reader.lengthInSamples);
-    const int channels = std::min (static_cast<int> (reader.numChannels), 2);
-    std::vector<float> mid (length);
-    juce::AudioBuffer<float> block (channels, kReadBlock);
+    const auto length = static_cast<size_t> (source.getLengthInSamples());
+    const int channels = std::min (source.getNumChannels(), 2);
+    mid.assign (length, 0.0f);
+    juce::AudioBuffer<float> block (source.getNumChannels(), kReadBlock);
     for (size_t start = 0; start < length; start += kReadBlock)
     {
         const int count = static_cast<int> (std::min<size_t> (kReadBlock, length - start));
-        reader.read (&block, 0, count, static_cast<juce::int64> (start), true, channels > 1);
+        if (! source.read (block, count))
+            return false;
         for (int i = 0; i < count; ++i)
         {
             const float left = block.getSample (0, i);
             mid[start + static_cast<size_t> (i)] = channels > 1 ? 0.5f * (left + block.getSample (1, i)) : left;
         }
     }
-    return mid;
+    return true;
 }
 } // namespace
 
 juce::Result fitGridToFile (const juce::File& file, GridFit& fit, double& sampleRate)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    if (auto opened = openAudioInput (file, reader); opened.failed())
+    std::unique_ptr<AudioSource> source;
+    if (auto opened = openAudioSource (file, source); opened.failed())
         return opened;
-    sampleRate = reader->sampleRate;
-    fit = fitGrid (readMid (*reader), sampleRate);
+    std::vector<float> mid;
+    if (! readMid (*source, mid))
+        return juce::Result::fail ("cannot read '" + file.getFullPathName() + "'");
+    sampleRate = source->getSampleRate();
+    fit = fitGrid (mid, sampleRate);
     return juce::Result::ok();
 }
 

@@ -4,8 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** Reads a whole file and scores its mid (the mean of the first two channels) for every grid
-    fundamental; the sample rate read goes to `sampleRate`. */
+/** Reads a whole file, of any format the renderer decodes, and scores its mid (the mean of the
+    first two channels) for every grid fundamental; the sample rate read goes to `sampleRate`. */
 juce::Result fitGridToFile (const juce::File& file, GridFit& fit, double& sampleRate);
 
 /** Sets gridF0 to the chosen fundamental; leaves it alone when no grid fits. */

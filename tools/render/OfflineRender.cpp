@@ -1,7 +1,5 @@
 #include "tools/render/OfflineRender.h"
 
-#include "tools/render/BlockWriter.h"
-
 juce::Result setChannelCount (juce::AudioProcessor& processor, int numChannels)
 {
     const auto set = numChannels == 1   ? juce::AudioChannelSet::mono()
@@ -15,52 +13,54 @@ juce::Result setChannelCount (juce::AudioProcessor& processor, int numChannels)
     return juce::Result::ok();
 }
 
-juce::Result renderThrough (juce::AudioProcessor& processor, juce::AudioFormatReader& reader,
-                            juce::AudioFormatWriter& writer, const RenderOptions& options)
+juce::Result renderThrough (juce::AudioProcessor& processor, AudioSource& source, AudioSink& sink,
+                            const EngineOptions& options, const RenderHooks& hooks)
 {
-    const int channels = static_cast<int> (reader.numChannels);
-    const juce::int64 length = reader.lengthInSamples;
-    const juce::int64 second = std::max<juce::int64> (1, std::llround (reader.sampleRate));
-    processor.prepareToPlay (reader.sampleRate, options.blockSize);
+    const int channels = source.getNumChannels();
+    const juce::int64 length = source.getLengthInSamples();
+    const double sampleRate = source.getSampleRate();
+    const juce::int64 second = std::max<juce::int64> (1, std::llround (sampleRate));
+    processor.prepareToPlay (sampleRate, options.blockSize);
 
     const juce::int64 skip = options.compensateLatency ? processor.getLatencySamples() : 0;
     juce::AudioBuffer<float> buffer (channels, options.blockSize);
-    BlockWriter output (writer, channels, options.blockSize);
     juce::MidiBuffer midi;
     juce::int64 consumed = 0, written = 0;
 
     while (written < length)
     {
+        if (hooks.shouldStop && hooks.shouldStop())
+            return juce::Result::fail ("the render was interrupted");
         const int n = static_cast<int> (std::min<juce::int64> (options.blockSize, second - consumed % second));
         buffer.setSize (channels, n, false, false, true);
         buffer.clear();
         const int fromFile = static_cast<int> (std::clamp<juce::int64> (length - consumed, 0, n));
-        if (fromFile > 0)
-            reader.read (&buffer, 0, fromFile, consumed, true, true);
-        if (options.inputRead)
-            options.inputRead (buffer, fromFile);
+        if (fromFile > 0 && ! source.read (buffer, fromFile))
+            return juce::Result::fail ("reading the input failed");
+        if (hooks.inputRead)
+            hooks.inputRead (buffer, fromFile);
 
-        if (options.beforeBlock)
-            options.beforeBlock (consumed);
+        if (hooks.beforeBlock)
+            hooks.beforeBlock (consumed);
         processor.processBlock (buffer, midi);
-        if (options.afterBlock)
-            options.afterBlock (consumed + n);
+        if (hooks.afterBlock)
+            hooks.afterBlock (consumed + n);
 
         // Output sample k of this block is input sample consumed + k - skip.
         const juce::int64 first = std::max<juce::int64> (0, skip - consumed);
         const juce::int64 count = std::min<juce::int64> (n - first, length - written);
         if (count > 0)
         {
-            if (! output.write (buffer, static_cast<int> (first), static_cast<int> (count)))
+            if (! sink.write (buffer, static_cast<int> (first), static_cast<int> (count)))
                 return juce::Result::fail ("writing the output failed");
-            if (options.outputWritten)
-                options.outputWritten (buffer, static_cast<int> (first), static_cast<int> (count));
+            if (hooks.outputWritten)
+                hooks.outputWritten (buffer, static_cast<int> (first), static_cast<int> (count));
         }
 
         consumed += n;
         written += std::max<juce::int64> (count, 0);
-        if (options.progress)
-            options.progress (length > 0 ? static_cast<double> (written) / static_cast<double> (length) : 1.0);
+        if (hooks.progress)
+            hooks.progress (length > 0 ? static_cast<double> (written) / static_cast<double> (length) : 1.0);
     }
 
     processor.releaseResources();

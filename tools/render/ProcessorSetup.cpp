@@ -20,35 +20,35 @@ juce::Result restoreState (OrvaleVeltraneProcessor& processor, const juce::File&
     return juce::Result::ok();
 }
 
-juce::Result applyStateAndPreset (OrvaleVeltraneProcessor& processor, const RenderRequest& request)
+juce::Result applyStateAndPreset (OrvaleVeltraneProcessor& processor, const ProcessorSettings& settings)
 {
-    if (request.stateFile != juce::File())
-        if (auto restored = restoreState (processor, request.stateFile); restored.failed())
+    if (settings.stateFile != juce::File())
+        if (auto restored = restoreState (processor, settings.stateFile); restored.failed())
             return restored;
 
-    if (request.preset.isNotEmpty())
-        return choosePreset (processor.apvts, request.preset);
+    if (settings.preset.isNotEmpty())
+        return choosePreset (processor.apvts, settings.preset);
     return juce::Result::ok();
 }
 
-juce::Result applyValues (OrvaleVeltraneProcessor& processor, const RenderRequest& request)
+juce::Result applyValues (OrvaleVeltraneProcessor& processor, const ProcessorSettings& settings)
 {
-    for (const auto& [id, value] : request.settings)
+    for (const auto& [id, value] : settings.values)
         if (auto set = setParameterFromText (processor.apvts, id, value); set.failed())
             return set;
     return juce::Result::ok();
 }
 } // namespace
 
-juce::Result applySettings (const std::vector<OrvaleVeltraneProcessor*>& processors, const RenderRequest& request)
+juce::Result applySettings (const std::vector<OrvaleVeltraneProcessor*>& processors, const ProcessorSettings& settings)
 {
     for (auto* processor : processors)
-        if (auto applied = applyStateAndPreset (*processor, request); applied.failed())
+        if (auto applied = applyStateAndPreset (*processor, settings); applied.failed())
             return applied;
     runMessageLoopFor (kSettleMilliseconds);
 
     for (auto* processor : processors)
-        if (auto applied = applyValues (*processor, request); applied.failed())
+        if (auto applied = applyValues (*processor, settings); applied.failed())
             return applied;
     runMessageLoopFor (kSettleMilliseconds);
     return juce::Result::ok();

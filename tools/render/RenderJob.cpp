@@ -1,17 +1,23 @@
 #include "tools/render/RenderJob.h"
 
+#include "tools/render/Interruption.h"
 #include "tools/render/OfflineRender.h"
+#include "tools/render/OutputFormat.h"
 #include "tools/render/RenderPlot.h"
 #include "tools/render/RenderReport.h"
+#include "tools/render/SndfileSink.h"
+#include "tools/render/SndfileSource.h"
+#include "tools/render/WavFileSink.h"
 
-RenderJob::RenderJob (const RenderTargets& files, const RenderRequest& renderRequest)
-    : targets (files), request (renderRequest)
+RenderJob::RenderJob (const RenderTargets& files, const std::vector<AutomationRequest>& automations,
+                      const EngineOptions& engineOptions, const OutputOptions& outputOptions)
+    : targets (files), automationRequests (automations), engine (engineOptions), encoding (outputOptions)
 {
 }
 
 juce::Result RenderJob::setUpAutomation()
 {
-    return makeAutomation (processor.apvts, request.automations, automation);
+    return makeAutomation (processor.apvts, automationRequests, automation);
 }
 
 juce::Result RenderJob::fitGrid()
@@ -27,40 +33,52 @@ juce::Result RenderJob::fitGrid()
 
 juce::Result RenderJob::open()
 {
-    if (auto opened = openAudioInput (targets.input, reader); opened.failed())
+    if (auto opened = openAudioSource (targets.input, source); opened.failed())
         return opened;
-    const int channels = static_cast<int> (reader->numChannels);
+    const int channels = source->getNumChannels();
     if (auto layout = setChannelCount (processor, channels); layout.failed())
         return layout;
 
-    output = std::make_unique<PendingWavFile> (targets.output);
-    if (auto opened = output->open (reader->sampleRate, channels, request.floatOutput); opened.failed())
+    const double sampleRate = source->getSampleRate();
+    if (auto opened = openSink (sampleRate, channels); opened.failed())
         return opened;
-    analysis = std::make_unique<RenderAnalysis> (reader->sampleRate, channels, reader->lengthInSamples,
+    analysis = std::make_unique<RenderAnalysis> (sampleRate, channels, source->getLengthInSamples(),
                                                  targets.plot != juce::File());
     return juce::Result::ok();
 }
 
+juce::Result RenderJob::openSink (double sampleRate, int channels)
+{
+    const auto* format = findOutputFormat (targets.output);
+    if (format == nullptr)
+        return juce::Result::fail ("cannot write '" + targets.output.getFullPathName() + "': it writes "
+                                   + listOutputExtensions());
+    // WAV keeps the writer whose bytes earlier renders were compared against.
+    if (juce::String (format->extension) == "wav")
+        return openWavSink (targets.output, sampleRate, channels, encoding.floatSamples, engine.blockSize, sink);
+    return openSndfileSink (targets.output, *format, sampleRate, channels,
+                            encoding.quality.value_or (format->defaultQuality), engine.blockSize, sink);
+}
+
 juce::Result RenderJob::render (const std::function<void (double fraction)>& progress)
 {
-    const juce::int64 length = reader->lengthInSamples;
-    RenderOptions options;
-    options.blockSize = request.blockSize;
-    options.compensateLatency = ! request.keepLatency;
-    options.beforeBlock = [this, length] (juce::int64 position)
+    const juce::int64 length = source->getLengthInSamples();
+    RenderHooks hooks;
+    hooks.beforeBlock = [this, length] (juce::int64 position)
     { applyAutomation (automation, automationFraction (position, length)); };
-    options.inputRead = [this] (const juce::AudioBuffer<float>& block, int numSamples)
+    hooks.inputRead = [this] (const juce::AudioBuffer<float>& block, int numSamples)
     { analysis->inputRead (block, numSamples); };
-    options.afterBlock = [this] (juce::int64 end) { analysis->afterBlock (processor.meters, end); };
-    options.outputWritten = [this] (const juce::AudioBuffer<float>& block, int first, int count)
+    hooks.afterBlock = [this] (juce::int64 end) { analysis->afterBlock (processor.meters, end); };
+    hooks.outputWritten = [this] (const juce::AudioBuffer<float>& block, int first, int count)
     { analysis->outputWritten (block, first, count); };
-    options.progress = progress;
-    return renderThrough (processor, *reader, output->getWriter(), options);
+    hooks.progress = progress;
+    hooks.shouldStop = wasInterrupted;
+    return renderThrough (processor, *source, *sink, engine, hooks);
 }
 
 juce::Result RenderJob::finish()
 {
-    if (auto committed = output->commit(); committed.failed())
+    if (auto committed = sink->commit(); committed.failed())
         return committed;
     if (targets.report != juce::File())
         if (auto written = writeReport (targets.report, *analysis, gridFit ? &*gridFit : nullptr); written.failed())
@@ -77,8 +95,19 @@ juce::Result RenderJob::finish()
 
 juce::String RenderJob::describeInput() const
 {
-    return juce::String (static_cast<double> (reader->lengthInSamples) / reader->sampleRate, 2) + " s, "
-           + juce::String (reader->sampleRate) + " Hz, " + juce::String (reader->numChannels) + " ch";
+    const double sampleRate = source->getSampleRate();
+    return juce::String (static_cast<double> (source->getLengthInSamples()) / sampleRate, 2) + " s, "
+           + juce::String (sampleRate) + " Hz, " + juce::String (source->getNumChannels()) + " ch";
+}
+
+juce::String RenderJob::describeOutput() const
+{
+    const auto* format = findOutputFormat (targets.output);
+    if (format == nullptr || juce::String (format->extension) == "wav")
+        return encoding.floatSamples ? "32-bit float" : "24-bit";
+    if (format->lossy)
+        return juce::String (format->name) + ", quality " + juce::String (encoding.quality.value_or (format->defaultQuality));
+    return juce::String (format->name) + ", 24-bit";
 }
 
 std::vector<double> RenderJob::gridHarmonics() const

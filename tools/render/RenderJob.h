@@ -1,22 +1,18 @@
 #pragma once
 
 #include "plugin/PluginProcessor.h"
-#include "tools/render/AudioFiles.h"
-#include "tools/render/CommandLine.h"
+#include "tools/render/AudioSink.h"
+#include "tools/render/AudioSource.h"
 #include "tools/render/GridAuto.h"
 #include "tools/render/ParameterAutomation.h"
 #include "tools/render/RenderAnalysis.h"
+#include "tools/render/RenderOptions.h"
+#include "tools/render/RenderPlan.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-/** The files one render reads and writes; report and plot are optional. */
-struct RenderTargets
-{
-    juce::File input, output, report, plot;
-};
 
 /** One input rendered to one output by a processor of its own. The processor is set up and the
     job opened on the message thread; render() may then run on any one thread; finish() commits
@@ -24,7 +20,8 @@ struct RenderTargets
 class RenderJob
 {
 public:
-    RenderJob (const RenderTargets& targets, const RenderRequest& request);
+    RenderJob (const RenderTargets& targets, const std::vector<AutomationRequest>& automations,
+               const EngineOptions& engine, const OutputOptions& encoding);
 
     OrvaleVeltraneProcessor& getProcessor() { return processor; }
     const RenderTargets& getTargets() const { return targets; }
@@ -32,13 +29,13 @@ public:
     /** Checks the requested automation against the processor's parameters. */
     juce::Result setUpAutomation();
 
-    /** Scores the input for the grid fundamentals and sets gridF0 to the one that fits; the
-        scores go into the report. */
-    juce::Result fitGrid();
-    const std::optional<GridFit>& getGridFit() const { return gridFit; }
-
     /** Opens the input and the pending output and gives the processor the input's channels. */
     juce::Result open();
+
+    /** Scores the input for the grid fundamentals and sets gridF0 to the one that fits; the
+        scores go into the report. Reads the whole input, so it runs where render() does. */
+    juce::Result fitGrid();
+    const std::optional<GridFit>& getGridFit() const { return gridFit; }
 
     juce::Result render (const std::function<void (double fraction)>& progress);
 
@@ -47,18 +44,24 @@ public:
 
     /** Length, rate and channels of the input, as one phrase. */
     juce::String describeInput() const;
+    /** The sample format of the output, as one phrase. */
+    juce::String describeOutput() const;
     const RenderAnalysis& getAnalysis() const { return *analysis; }
 
 private:
+    /** The sink for the format the output's extension names. */
+    juce::Result openSink (double sampleRate, int channels);
     /** Frequencies of the bands the grid had in place at the end. */
     std::vector<double> gridHarmonics() const;
 
     RenderTargets targets;
-    const RenderRequest& request;
+    std::vector<AutomationRequest> automationRequests;
+    EngineOptions engine;
+    OutputOptions encoding;
     OrvaleVeltraneProcessor processor;
     std::vector<AutomationLane> automation;
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    std::unique_ptr<PendingWavFile> output;
+    std::unique_ptr<AudioSource> source;
+    std::unique_ptr<AudioSink> sink;
     std::unique_ptr<RenderAnalysis> analysis;
     std::optional<GridFit> gridFit;
 };

@@ -3,10 +3,13 @@
 #include "tools/render/CommandLine.h"
 #include "tools/render/DemoSignal.h"
 #include "tools/render/GridAnalyseCommand.h"
+#include "tools/render/GridAuto.h"
+#include "tools/render/Interruption.h"
+#include "tools/render/ParameterAutomation.h"
 #include "tools/render/ParameterSettings.h"
 #include "tools/render/ProcessorSetup.h"
-#include "tools/render/ProgressBar.h"
-#include "tools/render/RenderJob.h"
+#include "tools/render/RenderExecutor.h"
+#include "tools/render/RenderPlan.h"
 #include "tools/render/RenderReport.h"
 
 #include <iostream>
@@ -16,6 +19,8 @@ namespace
 {
 constexpr int kExitFailed = 1;
 constexpr int kExitBadSettings = 2;
+// As a shell reports a process that SIGINT ended.
+constexpr int kExitInterrupted = 130;
 
 int fail (const juce::String& message, int exitCode = kExitFailed)
 {
@@ -32,68 +37,73 @@ int makeDemo (const juce::File& file)
     return 0;
 }
 
-/** The folders of the report and plot must exist before the render starts, not after it. */
-juce::Result checkSideFiles (const RenderTargets& targets)
+void listParameters (const RenderRequest& request, OrvaleVeltraneProcessor& processor)
 {
-    for (const auto& file : { targets.report, targets.plot })
-        if (file != juce::File() && ! file.getParentDirectory().isDirectory())
-            return juce::Result::fail ("cannot write '" + file.getFullPathName() + "': its folder does not exist");
-    return juce::Result::ok();
+    if (request.listParameters)
+        std::cout << describeParameters (processor);
 }
 
-int render (RenderJob& job, const RenderRequest& request)
+juce::Result saveState (const RenderRequest& request, OrvaleVeltraneProcessor& processor)
 {
-    if (auto checked = checkSideFiles (job.getTargets()); checked.failed())
-        return fail (checked.getErrorMessage());
-    if (auto opened = job.open(); opened.failed())
-        return fail (opened.getErrorMessage());
+    if (request.saveStateFile == juce::File())
+        return juce::Result::ok();
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return writeFileAtomically (request.saveStateFile, state);
+}
 
-    ProgressBar bar (! request.quiet);
-    if (auto rendered = job.render ([&bar] (double fraction) { bar.update (fraction); }); rendered.failed())
-        return fail (rendered.getErrorMessage());
-    if (auto finished = job.finish(); finished.failed())
-        return fail (finished.getErrorMessage());
-
+juce::String describeRender (RenderJob& job)
+{
     const auto& targets = job.getTargets();
-    std::cerr << "rendered '" << targets.input.getFullPathName() << "' (" << job.describeInput() << ") to '"
-              << targets.output.getFullPathName() << "' (" << (request.floatOutput ? "32-bit float" : "24-bit")
-              << ", preset " << job.getProcessor().apvts.getParameter ("preset")->getCurrentValueAsText() << ")"
-              << std::endl;
+    juce::String text;
+    if (const auto& fit = job.getGridFit())
+        text << "grid scores of '" << targets.input.getFullPathName() << "':\n" << describeGridFit (*fit);
+    text << "rendered '" << targets.input.getFullPathName() << "' (" << job.describeInput() << ") to '"
+         << targets.output.getFullPathName() << "' (" << job.describeOutput() << ", preset "
+         << job.getProcessor().apvts.getParameter ("preset")->getCurrentValueAsText() << ")\n";
     if (targets.report != juce::File())
-        std::cerr << "report '" << targets.report.getFullPathName() << "':\n" << describeReport (job.getAnalysis());
+        text << "report '" << targets.report.getFullPathName() << "':\n" << describeReport (job.getAnalysis());
+    return text;
+}
+
+/** Without an input the settings are checked, listed and saved on a processor that renders nothing. */
+int setUpOnly (const RenderRequest& request)
+{
+    OrvaleVeltraneProcessor processor;
+    if (auto applied = applySettings ({ &processor }, request.settings); applied.failed())
+        return fail (applied.getErrorMessage(), kExitBadSettings);
+    std::vector<AutomationLane> lanes;
+    if (auto automated = makeAutomation (processor.apvts, request.settings.automations, lanes); automated.failed())
+        return fail (automated.getErrorMessage(), kExitBadSettings);
+    listParameters (request, processor);
+    if (auto saved = saveState (request, processor); saved.failed())
+        return fail (saved.getErrorMessage());
     return 0;
 }
 
 int renderSingle (const RenderRequest& request)
 {
-    RenderJob job ({ request.input, request.output, request.reportFile, request.plotFile }, request);
-    auto& processor = job.getProcessor();
-    if (auto applied = applySettings ({ &processor }, request); applied.failed())
-        return fail (applied.getErrorMessage(), kExitBadSettings);
-    if (auto automated = job.setUpAutomation(); automated.failed())
-        return fail (automated.getErrorMessage(), kExitBadSettings);
-    if (request.gridAuto && request.input != juce::File())
+    const auto plans = planRenders (request);
+    if (plans.empty())
+        return setUpOnly (request);
+
+    ExecutorHooks hooks;
+    // The parameters are listed as the render starts with them, the state saved as it ends.
+    hooks.prepared = [&request] (size_t, RenderJob& job) { listParameters (request, job.getProcessor()); };
+    // Printed once the progress bar is done with the line.
+    juce::String description;
+    hooks.finished = [&request, &description] (size_t, RenderJob& job)
     {
-        if (auto fitted = job.fitGrid(); fitted.failed())
-            return fail (fitted.getErrorMessage());
-        std::cerr << "grid scores of '" << request.input.getFullPathName() << "':\n"
-                  << describeGridFit (*job.getGridFit());
-    }
-
-    if (request.listParameters)
-        std::cout << describeParameters (processor);
-
-    if (request.input != juce::File())
-        if (const int rendered = render (job, request); rendered != 0)
-            return rendered;
-
-    if (request.saveStateFile != juce::File())
-    {
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        if (auto saved = writeFileAtomically (request.saveStateFile, state); saved.failed())
-            return fail (saved.getErrorMessage());
-    }
+        description = describeRender (job);
+        return saveState (request, job.getProcessor());
+    };
+    const ExecutorOptions options { request.settings, request.engine, request.encoding, 1, request.quiet };
+    std::vector<juce::Result> outcomes;
+    if (auto run = executeRenders (plans, options, hooks, outcomes); run.failed())
+        return fail (run.getErrorMessage(), kExitBadSettings);
+    if (outcomes.front().failed())
+        return fail (outcomes.front().getErrorMessage());
+    std::cerr << description;
     return 0;
 }
 
@@ -108,7 +118,9 @@ int run (const RenderRequest& request)
         return makeDemo (request.demoFile);
     if (request.analyse)
         return analyseFiles (request);
-    return request.isBatch() ? renderBatch (request) : renderSingle (request);
+    catchInterruptions();
+    const int exitCode = request.isBatch() ? renderBatch (request) : renderSingle (request);
+    return wasInterrupted() ? kExitInterrupted : exitCode;
 }
 } // namespace
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** Where a render's input comes from: a fixed number of channels and samples at one rate, read
+    from the start to the end in blocks. */
+class AudioSource
+{
+public:
+    virtual ~AudioSource() = default;
+
+    virtual double getSampleRate() const = 0;
+    virtual int getNumChannels() const = 0;
+    virtual juce::int64 getLengthInSamples() const = 0;
+
+    /** Reads the next numSamples of every channel into the start of block. */
+    virtual bool read (juce::AudioBuffer<float>& block, int numSamples) = 0;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+/** Makes SIGINT and SIGTERM stop the renders at their next block instead of ending the process,
+    so that the outputs still pending are removed; a second signal ends the process at once. */
+void catchInterruptions();
+
+bool wasInterrupted();

@@ -1,0 +1,69 @@
+#include "tools/render/SndfileSource.h"
+
+#include <sndfile.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int kMaxChannels = 12;
+
+struct SndfileCloser
+{
+    void operator() (SNDFILE* file) const { sf_close (file); }
+};
+using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+class SndfileSource final : public AudioSource
+{
+public:
+    SndfileSource (SndfileHandle handle, const SF_INFO& fileInfo) : file (std::move (handle)), info (fileInfo) {}
+
+    double getSampleRate() const override { return info.samplerate; }
+    int getNumChannels() const override { return info.channels; }
+    juce::int64 getLengthInSamples() const override { return info.frames; }
+
+    bool read (juce::AudioBuffer<float>& block, int numSamples) override
+    {
+        const auto channels = static_cast<size_t> (info.channels);
+        interleaved.resize (channels * static_cast<size_t> (numSamples));
+        const auto got = static_cast<int> (sf_readf_float (file.get(), interleaved.data(), numSamples));
+        if (got < 0)
+            return false;
+        for (int c = 0; c < info.channels; ++c)
+        {
+            auto* destination = block.getWritePointer (c);
+            for (int i = 0; i < got; ++i)
+                destination[i] = interleaved[static_cast<size_t> (i) * channels + static_cast<size_t> (c)];
+            // A decoder may end a little short of the length its header promised; the rest is silence.
+            std::fill (destination + got, destination + numSamples, 0.0f);
+        }
+        return true;
+    }
+
+private:
+    SndfileHandle file;
+    SF_INFO info;
+    std::vector<float> interleaved;
+};
+} // namespace
+
+juce::Result openAudioSource (const juce::File& file, std::unique_ptr<AudioSource>& source)
+{
+    const auto name = "'" + file.getFullPathName() + "'";
+    if (! file.existsAsFile())
+        return juce::Result::fail ("cannot read " + name + ": no such file");
+
+    SF_INFO info {};
+    SndfileHandle handle (sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info));
+    if (handle == nullptr)
+        return juce::Result::fail ("cannot read " + name
+                                   + ": not a WAV, AIFF, FLAC, Ogg Vorbis, Opus or MP3 file this renderer can decode");
+
+    if (info.channels < 1 || info.channels > kMaxChannels)
+        return juce::Result::fail (name + " has " + juce::String (info.channels) + " channels; 1 to 12 are supported");
+    if (info.samplerate <= 0 || info.frames < 0)
+        return juce::Result::fail (name + " has no valid sample rate or length");
+    source = std::make_unique<SndfileSource> (std::move (handle), info);
+    return juce::Result::ok();
+}

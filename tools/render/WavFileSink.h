@@ -1,0 +1,11 @@
+#pragma once
+
+#include "tools/render/AudioSink.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** A WAV file, 24-bit or 32-bit float, written beside its target and moved into place on commit. */
+juce::Result openWavSink (const juce::File& target, double sampleRate, int numChannels, bool floatSamples,
+                          int maxBlockSize, std::unique_ptr<AudioSink>& sink);
