@@ -1,6 +1,7 @@
 #include "tests/tools/RendererRun.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 namespace
 {
@@ -43,6 +44,27 @@ TEST (RendererGridAuto, AnalysePrintsEveryFilesScoresAndChoiceAndWritesThemAsJso
     ASSERT_EQ (scores->size(), 3);
     EXPECT_EQ ((*scores)[1]["method"].toString(), "fold");
     EXPECT_EQ ((*scores)[0]["method"].toString(), "spectrum");
+}
+
+TEST (RendererGridAuto, ScoresEveryFormatARenderReads)
+{
+    GridFiles files;
+    const auto excerpt = demoExcerpt (4.0);
+    const auto ogg = files.scratch.file ("combed.ogg"), mp3 = files.scratch.file ("combed.mp3");
+    writeEncoded (ogg, excerpt, kRate, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    writeEncoded (mp3, excerpt, kRate, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+
+    const auto analysis = RendererRun::run ({ "--analyse", ogg.getFullPathName(), mp3.getFullPathName() });
+    ASSERT_EQ (analysis.exitCode, 0) << analysis.output;
+    int combChoices = 0;
+    for (const auto& line : juce::StringArray::fromLines (analysis.output))
+        combChoices += line.contains ("chosen: grid 375.00 Hz") ? 1 : 0;
+    EXPECT_EQ (combChoices, 2) << analysis.output;
+
+    const auto render = RendererRun::run ({ "--grid", "auto", mp3.getFullPathName(),
+                                            files.scratch.file ("out.flac").getFullPathName() });
+    ASSERT_EQ (render.exitCode, 0) << render.output;
+    EXPECT_TRUE (render.output.contains ("chosen: grid 375.00 Hz")) << render.output;
 }
 
 TEST (RendererGridAuto, RendersAsTheChosenFundamentalWouldAndKeepsTheSetOneWhenNoneFits)
