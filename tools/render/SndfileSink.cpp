@@ -1,5 +1,7 @@
 #include "tools/render/SndfileSink.h"
 
+#include "tools/render/PendingOutput.h"
+
 #include <sndfile.h>
 
 #include <vector>
@@ -41,9 +43,7 @@ public:
         const int closed = sf_close (file.release());
         if (closed != 0)
             return juce::Result::fail ("cannot write '" + target.getFullPathName() + "': " + sf_error_number (closed));
-        if (! temporary->overwriteTargetFileWithTemporary())
-            return juce::Result::fail ("cannot move the output into place at '" + target.getFullPathName() + "'");
-        return juce::Result::ok();
+        return moveIntoPlace (*temporary, target);
     }
 
 private:

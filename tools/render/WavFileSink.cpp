@@ -1,6 +1,7 @@
 #include "tools/render/WavFileSink.h"
 
 #include "tools/render/BlockWriter.h"
+#include "tools/render/PendingOutput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -26,9 +27,7 @@ public:
         if (! writer->flush())
             return juce::Result::fail ("cannot write '" + target.getFullPathName() + "'");
         writer.reset();
-        if (! temporary->overwriteTargetFileWithTemporary())
-            return juce::Result::fail ("cannot move the output into place at '" + target.getFullPathName() + "'");
-        return juce::Result::ok();
+        return moveIntoPlace (*temporary, target);
     }
 
 private:
