@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test stages beyond the main build's CTest run: the LV2 bundle in a third-party host on a
 # dummy JACK server, the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the state and renderer-argument fuzzers for a bounded time, and the thread hammer under
+# the state, renderer-argument and file-reader fuzzers for a bounded time, and the thread hammer under
 # ThreadSanitizer, with the renderer's batch runs. Expects tools/build.sh to have built build/ already.
 # Usage: tools/ci-extra.sh [third_party_host|address_and_undefined|fuzz|thread_sanitizer ...]
 set -euo pipefail
@@ -98,9 +98,33 @@ address_and_undefined() {
         ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 1800
 }
 
+# Seeds the file-reader fuzzer with a fifth of a second of stereo in every format the renderer
+# reads, each written by the renderer itself, and a WAV whose sampler chunk claims 1.85 billion loops.
+file_reader_corpus() {
+    local render="$1" corpus="$2"
+    mkdir -p "$corpus"
+    python3 - "$corpus" <<'PYTHON'
+import math, struct, sys, wave
+corpus = sys.argv[1]
+with wave.open(corpus + "/seed.wav", "wb") as out:
+    out.setnchannels(2)
+    out.setsampwidth(2)
+    out.setframerate(48000)
+    out.writeframes(b"".join(struct.pack("<hh", int(9000 * math.sin(i / 7)), int(9000 * math.cos(i / 5)))
+                             for i in range(9600)))
+smpl = struct.pack("<9I", 0, 0, 22676, 60, 0, 0, 0, 0x6E6B2800, 0) + struct.pack("<6I", 0, 0, 0, 9, 0, 0)
+body = (b"WAVE" + b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, 44100, 44100 * 4, 4, 16)
+        + b"smpl" + struct.pack("<I", len(smpl)) + smpl + b"data" + struct.pack("<I", 40) + bytes(40))
+open(corpus + "/loops.wav", "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)
+PYTHON
+    for extension in aiff flac ogg opus mp3; do
+        "$render" --quiet --set bypass=1 "$corpus/seed.wav" "$corpus/seed.$extension"
+    done
+}
+
 # Seeds the state fuzzer with real saved states: every factory preset, and one saved with B active.
 fuzz() {
-    stage "fuzzing the state restore and the renderer's arguments"
+    stage "fuzzing the state restore, the renderer's arguments and its file reader"
     local render="$root/build/tools/render/veltrane-render" corpus="$scratch/state-corpus"
     mkdir -p "$corpus" "$scratch/argument-corpus"
     for preset in 0 1 2 3; do
@@ -111,14 +135,18 @@ fuzz() {
         >"$scratch/argument-corpus/arguments"
     printf -- '%s\0' --format flac --jobs 2 -o out a.mp3 b.ogg --quality 3 --float in.wav out.opus \
         >"$scratch/argument-corpus/formats"
+    file_reader_corpus "$render" "$scratch/file-corpus"
 
     local passed=0 failed=0
-    for target in state:"$corpus":60 render_arguments:"$scratch/argument-corpus":20; do
-        IFS=: read -r name seeds seconds <<<"$target"
+    # Each target: its seeds, seconds to run, and the longest input to try (0: libFuzzer's guess from
+    # the seeds; the audio seeds are larger than it would try).
+    for target in state:"$corpus":60:0 render_arguments:"$scratch/argument-corpus":20:0 \
+        file_reader:"$scratch/file-corpus":30:65536; do
+        IFS=: read -r name seeds seconds longest <<<"$target"
         # libFuzzer's static part is linked ahead of the shared sanitizer runtime, which is harmless.
         if (cd "$scratch" && ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0" \
             "$root/build-asan/tests/fuzz/veltrane_${name}_fuzzer" -max_total_time="$seconds" -timeout=20 \
-            -rss_limit_mb=4096 -print_final_stats=1 "$seeds" 2>"$scratch/$name.log"); then
+            -rss_limit_mb=4096 -max_len="$longest" -print_final_stats=1 "$seeds" 2>"$scratch/$name.log"); then
             passed=$((passed + 1))
             grep -E '^Done|stat::number_of_executed_units' "$scratch/$name.log" || true
         else
