@@ -46,6 +46,24 @@ private:
     SF_INFO info;
     std::vector<float> interleaved;
 };
+SndfileHandle openForReading (const juce::File& file, SF_INFO& info)
+{
+    info = {};
+    return SndfileHandle (sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info));
+}
+
+/** Decodes the whole file once. Needed where libsndfile cannot tell the length without decoding
+    (an Ogg stream cut short before its last page): it then claims the largest possible length,
+    and the render would pad silence after the decoded end forever. */
+juce::int64 countDecodedFrames (SNDFILE* file, int channels)
+{
+    constexpr sf_count_t blockFrames = 4096;
+    std::vector<float> block (static_cast<size_t> (channels) * blockFrames);
+    juce::int64 frames = 0;
+    for (sf_count_t got; (got = sf_readf_float (file, block.data(), blockFrames)) > 0;)
+        frames += got;
+    return frames;
+}
 } // namespace
 
 juce::Result openAudioSource (const juce::File& file, std::unique_ptr<AudioSource>& source)
@@ -55,13 +73,21 @@ juce::Result openAudioSource (const juce::File& file, std::unique_ptr<AudioSourc
         return juce::Result::fail ("cannot read " + name + ": no such file");
 
     SF_INFO info {};
-    SndfileHandle handle (sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info));
+    auto handle = openForReading (file, info);
     if (handle == nullptr)
         return juce::Result::fail ("cannot read " + name
                                    + ": not a WAV, AIFF, FLAC, Ogg Vorbis, Opus or MP3 file this renderer can decode");
 
     if (info.channels < 1 || info.channels > kMaxChannels)
         return juce::Result::fail (name + " has " + juce::String (info.channels) + " channels; 1 to 12 are supported");
+    if (info.frames == SF_COUNT_MAX)
+    {
+        const auto decodedFrames = countDecodedFrames (handle.get(), info.channels);
+        handle = openForReading (file, info);
+        if (handle == nullptr)
+            return juce::Result::fail ("cannot read " + name + ": it changed while it was read");
+        info.frames = decodedFrames;
+    }
     if (info.samplerate <= 0 || info.frames < 0)
         return juce::Result::fail (name + " has no valid sample rate or length");
     source = std::make_unique<SndfileSource> (std::move (handle), info);
