@@ -72,9 +72,15 @@ juce::File writeTruncated (const ScratchFolder& scratch, const Format& format, d
     return file;
 }
 
-juce::StringArray linesOf (const juce::String& text)
+/** The renderer's own lines; libmpg123 prints warnings of its own about a damaged MP3 straight to
+    stderr, and libsndfile gives no way to quiet it. */
+juce::StringArray rendererLinesOf (const juce::String& text)
 {
-    return juce::StringArray::fromLines (text.trim());
+    juce::StringArray lines;
+    for (const auto& line : juce::StringArray::fromLines (text.trim()))
+        if (! line.startsWith ("[src/libmpg123/"))
+            lines.add (line);
+    return lines;
 }
 } // namespace
 
@@ -120,7 +126,7 @@ TEST (RendererDamagedInput, ATruncatedFileOfEveryFormatRendersWhatDecodesOrFails
                 EXPECT_TRUE (output.existsAsFile()) << context;
                 continue;
             }
-            EXPECT_EQ (linesOf (run.output).size(), 1) << context;
+            EXPECT_EQ (rendererLinesOf (run.output).size(), 1) << context;
             EXPECT_TRUE (run.output.contains (input.getFullPathName())) << context;
             EXPECT_FALSE (output.exists()) << context;
         }
