@@ -118,7 +118,7 @@ body = (b"WAVE" + b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, 44100, 44100 * 4, 
 open(corpus + "/loops.wav", "wb").write(b"RIFF" + struct.pack("<I", len(body)) + body)
 PYTHON
     for extension in aiff flac ogg opus mp3; do
-        "$render" --quiet --set bypass=1 "$corpus/seed.wav" "$corpus/seed.$extension"
+        "$render" --set bypass=1 "$corpus/seed.wav" "$corpus/seed.$extension" >/dev/null
     done
 }
 
