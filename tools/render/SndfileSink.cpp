@@ -1,19 +1,12 @@
 #include "tools/render/SndfileSink.h"
 
 #include "tools/render/PendingOutput.h"
-
-#include <sndfile.h>
+#include "tools/render/SndfileHandle.h"
 
 #include <vector>
 
 namespace
 {
-struct SndfileCloser
-{
-    void operator() (SNDFILE* file) const { sf_close (file); }
-};
-using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
-
 class SndfileSink final : public AudioSink
 {
 public:

@@ -1,18 +1,12 @@
 #include "tools/render/SndfileSource.h"
 
-#include <sndfile.h>
+#include "tools/render/SndfileHandle.h"
 
 #include <vector>
 
 namespace
 {
 constexpr int kMaxChannels = 12;
-
-struct SndfileCloser
-{
-    void operator() (SNDFILE* file) const { sf_close (file); }
-};
-using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 class SndfileSource final : public AudioSource
 {
