@@ -4,6 +4,15 @@
 
 namespace velt
 {
+/** How the grid decides how far a harmonic is cut: by how far its level stands out of its
+    neighbours', or only as far as its line also keeps the phase of a signal that repeats with
+    the grid's period. */
+enum class GridDetection : int32_t
+{
+    level,
+    locked
+};
+
 struct GridParameters
 {
     bool on = true;
@@ -16,6 +25,7 @@ struct GridParameters
     float maxCutDb = 12.0f;
     float speed = 1.0f;
     float holdMs = 60.0f;
+    GridDetection detection = GridDetection::level;
 };
 
 struct DeEsserParameters
