@@ -1,13 +1,16 @@
 #pragma once
 
 #include "dsp/EngineParameters.h"
+#include "plugin/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
-/** Reads the parameter tree into an engine settings record through the tree's atomic raw values.
-    The atomics are looked up once, so reading allocates nothing and is safe on the audio thread. */
+/** Reads the parameter tree into an engine settings record through the tree's atomic raw values,
+    one per row of the parameter table. The atomics are looked up once, so reading allocates
+    nothing and is safe on the audio thread. */
 class EngineParameterReader
 {
 public:
@@ -23,17 +26,7 @@ public:
     void readSettingsNoPresetTouches (velt::EngineParameters& settings) const noexcept;
 
 private:
-    struct Raw
-    {
-        const std::atomic<float>* value = nullptr;
+    float valueAt (size_t index) const noexcept { return raw[index]->load (std::memory_order_relaxed); }
 
-        float get() const noexcept { return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f; }
-        bool on() const noexcept { return get() > 0.5f; }
-    };
-
-    Raw preset, deClipOn, gridOn, gridF0, gridStart, gridWidthMode, gridBandwidth, gridQ, gridThreshold,
-        gridMaxCut, gridSpeed, gridHold, deEssOn, deEssThreshold, deEssFreq, deEssDepth, lpfOn, lpfFreq,
-        lpfSlope, transformerOn, transformerType, transformerDrive, tapeOn, tapeSpeed, tapeDrive, eqOn,
-        eqLowFreq, eqLowGain, eqHighFreq, eqHighGain, restoreOn, restoreAmount, totalCap, outputTrim,
-        bypassOn, deltaListenOn;
+    std::array<const std::atomic<float>*, velt::kParameterCount> raw {};
 };

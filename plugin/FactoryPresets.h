@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/EngineParameters.h"
+#include "plugin/ParameterTable.h"
 
 #include <array>
 
@@ -14,7 +15,7 @@ constexpr int kCustomPresetIndex = 4;
     and how the setting appears in, and is written into, an engine settings record. */
 struct PresetSetting
 {
-    static constexpr float kExact = -1.0f;
+    static constexpr float kExact = ParameterRow::kExact;
 
     const char* parameterId;
     std::array<float, kNumFactoryPresets> values;
@@ -23,8 +24,18 @@ struct PresetSetting
     void (*toEngine) (EngineParameters&, float);
 };
 
-/** The 30 settings, in the order they are written when a preset is applied. */
-const std::array<PresetSetting, 30>& factoryPresetSettings();
+/** How many rows of the parameter table the presets write. */
+constexpr size_t kPresetSettingCount = []
+{
+    size_t count = 0;
+    for (const auto& row : kParameterTable)
+        count += row.presetsSet ? 1 : 0;
+    return count;
+}();
+
+/** The settings the presets write, in the parameter table's order, which is the order they are
+    written in when a preset is applied. */
+const std::array<PresetSetting, kPresetSettingCount>& factoryPresetSettings();
 
 /** 1, 2 and 3 select those presets; every other index selects preset 0. */
 int factoryPresetColumn (int index) noexcept;

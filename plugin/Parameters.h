@@ -4,7 +4,7 @@
 
 namespace velt
 {
-/** The 36 host-visible parameters, in host order. */
+/** The host-visible parameters of the parameter table, in its order. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
 /** The four factory preset names followed by "Custom", in index order. */

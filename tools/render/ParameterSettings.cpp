@@ -1,5 +1,6 @@
 #include "tools/render/ParameterSettings.h"
 
+#include "plugin/ParameterTable.h"
 #include "plugin/Parameters.h"
 
 #include <cstdlib>
@@ -25,10 +26,12 @@ juce::String formatNumber (float value)
     return juce::String (value, 4).trimCharactersAtEnd ("0");
 }
 
+juce::String rangeText (float start, float end) { return formatNumber (start) + " to " + formatNumber (end); }
+
 juce::String rangeText (const juce::RangedAudioParameter& parameter)
 {
     const auto& range = parameter.getNormalisableRange();
-    return formatNumber (range.start) + " to " + formatNumber (range.end);
+    return rangeText (range.start, range.end);
 }
 
 bool takesIndex (const juce::RangedAudioParameter& parameter)
@@ -105,18 +108,14 @@ juce::Result setParameterFromText (juce::AudioProcessorValueTreeState& tree, con
     return juce::Result::ok();
 }
 
-juce::String describeParameters (juce::AudioProcessor& processor)
+juce::String describeParameters (juce::AudioProcessorValueTreeState& tree)
 {
     juce::StringArray lines;
-    for (auto* p : processor.getParameters())
+    for (const auto& row : velt::kParameterTable)
     {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (parameter == nullptr)
-            continue;
-        const float defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
-        lines.add (juce::StringArray { parameter->getParameterID(), parameter->getName (1024),
-                                       rangeText (*parameter), formatNumber (defaultValue),
-                                       parameter->getCurrentValueAsText() }
+        const auto current = tree.getParameter (row.id)->getCurrentValueAsText();
+        lines.add (juce::StringArray { row.id, row.name, rangeText (row.rangeStart(), row.rangeEnd()),
+                                       formatNumber (row.defaultValue), current }
                        .joinIntoString ("\t"));
     }
     return lines.joinIntoString ("\n") + "\n";

@@ -21,5 +21,6 @@ juce::Result setParameterFromText (juce::AudioProcessorValueTreeState& tree, con
 /** Moves a parameter to a real value, clamped to its range, notifying the processor as a host does. */
 void setRealValue (juce::RangedAudioParameter& parameter, float value);
 
-/** One tab-separated line per parameter in host order: ID, name, range, default, current text. */
-juce::String describeParameters (juce::AudioProcessor& processor);
+/** One tab-separated line per row of the parameter table, in host order: ID, name, range,
+    default, current text. */
+juce::String describeParameters (juce::AudioProcessorValueTreeState& tree);

@@ -40,7 +40,7 @@ int makeDemo (const juce::File& file)
 void listParameters (const RenderRequest& request, OrvaleVeltraneProcessor& processor)
 {
     if (request.listParameters)
-        std::cout << describeParameters (processor);
+        std::cout << describeParameters (processor.apvts);
 }
 
 juce::Result saveState (const RenderRequest& request, OrvaleVeltraneProcessor& processor)
