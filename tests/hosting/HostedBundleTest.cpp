@@ -1,3 +1,4 @@
+#include "plugin/ParameterTable.h"
 #include "tests/hosting/HostedPlugin.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -165,11 +166,12 @@ TEST_P (HostedBundle, ChoosingAProgramChoosesItsPreset)
 TEST_P (HostedBundle, ShowsEveryParameterWithItsRangeAndTexts)
 {
     const auto expected = parametersAsThePluginSeesThem();
-    ASSERT_EQ (expected.size(), 36u);
+    ASSERT_EQ (expected.size(), velt::kParameterCount);
     // Both wrappers add the host's own bypass switch to the plug-in's parameters, the VST3 one a
     // program switch as well.
     const auto& hosted = plugin->getParameters();
-    ASSERT_EQ (hosted.size(), GetParam() == Format::vst3 ? 38 : 37);
+    const auto wrapperSwitches = GetParam() == Format::vst3 ? 2u : 1u;
+    ASSERT_EQ (static_cast<size_t> (hosted.size()), velt::kParameterCount + wrapperSwitches);
     EXPECT_NE (plugin->getBypassParameter(), nullptr);
 
     for (size_t i = 0; i < expected.size(); ++i)

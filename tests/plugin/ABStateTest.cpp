@@ -1,6 +1,9 @@
+#include "plugin/ParameterTable.h"
 #include "tests/plugin/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -67,9 +70,13 @@ TEST_F (ABSlots, BypassIsNeverStoredButDeltaListenIs)
 
     ovui::ABState::SlotList captured;
     processor.abState.capture (processor.apvts, captured);
-    ASSERT_EQ (captured.size(), 35u);
+    ASSERT_EQ (captured.size(), velt::kParameterCount - 1);
     EXPECT_EQ (captured.front().first, "preset");
-    EXPECT_EQ (captured.back().first, "deltaListen");
+    EXPECT_EQ (captured.back().first, velt::kParameterTable[velt::kParameterCount - 1].id);
+    const auto stored = [&captured] (const char* id)
+    { return std::any_of (captured.begin(), captured.end(), [id] (const auto& entry) { return entry.first == id; }); };
+    EXPECT_TRUE (stored ("deltaListen"));
+    EXPECT_FALSE (stored ("bypass"));
 }
 
 TEST_F (ABSlots, RecallIsOneGesturePerChangedParameter)

@@ -65,7 +65,7 @@ juce::String textAt (OrvaleVeltraneProcessor& p, const char* id, float value)
 }
 } // namespace
 
-TEST (ParameterSet, HostSeesThe36ParametersInTableOrderWithRangesAndDefaults)
+TEST (ParameterSet, HostSeesEveryParameterInTableOrderWithRangesAndDefaults)
 {
     OrvaleVeltraneProcessor processor;
     const auto& params = processor.getParameters();

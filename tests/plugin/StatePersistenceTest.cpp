@@ -1,3 +1,4 @@
+#include "plugin/ParameterTable.h"
 #include "plugin/StateContainer.h"
 #include "tests/plugin/ProcessorTestSupport.h"
 
@@ -8,6 +9,9 @@
 
 namespace
 {
+// A slot holds its index, whether it is valid and every parameter but bypass.
+constexpr int kFilledSlotAttributes = 2 + static_cast<int> (velt::kParameterCount) - 1;
+
 juce::MemoryBlock saveState (OrvaleVeltraneProcessor& processor)
 {
     juce::MemoryBlock block;
@@ -51,7 +55,7 @@ TEST (StatePersistence, FreshInstanceSavesParametersAndOneFilledSlot)
     int params = 0;
     for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
         params += child != nullptr ? 1 : 0;
-    EXPECT_EQ (params, 36);
+    EXPECT_EQ (params, static_cast<int> (velt::kParameterCount));
 
     auto* ab = xml->getChildElement (xml->getNumChildElements() - 1);
     ASSERT_TRUE (ab->hasTagName ("AB"));
@@ -61,7 +65,7 @@ TEST (StatePersistence, FreshInstanceSavesParametersAndOneFilledSlot)
     auto* b = ab->getChildElement (1);
     EXPECT_EQ (a->getStringAttribute ("index"), "0");
     EXPECT_EQ (a->getStringAttribute ("valid"), "1");
-    EXPECT_EQ (a->getNumAttributes(), 2 + 35);
+    EXPECT_EQ (a->getNumAttributes(), kFilledSlotAttributes);
     EXPECT_EQ (a->getAttributeName (2), "preset");
     EXPECT_EQ (b->getStringAttribute ("index"), "1");
     EXPECT_EQ (b->getStringAttribute ("valid"), "0");
@@ -372,5 +376,5 @@ TEST (StatePersistence, HostThreadStateCallsRaceSafelyWithTheEditorsSlots)
     auto* ab = xml->getChildByName ("AB");
     EXPECT_EQ (ab->getNumChildElements(), 2);
     for (auto* slot : ab->getChildIterator())
-        EXPECT_EQ (slot->getNumAttributes(), 2 + 35);
+        EXPECT_EQ (slot->getNumAttributes(), kFilledSlotAttributes);
 }

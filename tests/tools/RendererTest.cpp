@@ -1,3 +1,4 @@
+#include "plugin/ParameterTable.h"
 #include "plugin/PluginProcessor.h"
 #include "tests/tools/RendererRun.h"
 
@@ -138,12 +139,12 @@ TEST_F (Renderer, HandlesOneToTwelveChannels)
     }
 }
 
-TEST (RendererParameters, ListsThe36ParametersInHostOrder)
+TEST (RendererParameters, ListsEveryParameterInHostOrder)
 {
     const auto run = RendererRun::run ({ "--list-parameters", "--preset", "Sibilance Focus" });
     ASSERT_EQ (run.exitCode, 0);
     auto lines = juce::StringArray::fromLines (run.output.trim());
-    ASSERT_EQ (lines.size(), 36);
+    ASSERT_EQ (lines.size(), static_cast<int> (velt::kParameterCount));
     EXPECT_EQ (lines[0], "preset\tPreset\t0 to 4\t0\tSibilance Focus");
     EXPECT_TRUE (lines[4].startsWith ("gridStart\tStart Harmonic\t1 to 20\t1\t"));
     EXPECT_EQ (lines[35], "deltaListen\tDelta Listen\t0 to 1\t0\tOff");
