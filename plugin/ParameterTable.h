@@ -236,6 +236,10 @@ namespace parameter_rows
         toggle ("deltaListen", "Delta Listen", false, presetsNever,
                 { [] (const P& p) { return flag (p.deltaListen); },
                   [] (P& p, float v) { p.deltaListen = isOn (v); } }),
+        choice ("gridDetection", "Grid Detection", { "Level", "Locked" }, 0, presetsExactly,
+                { [] (const P& p) { return static_cast<float> (p.grid.detection); },
+                  [] (P& p, float v)
+                  { p.grid.detection = isOn (v) ? GridDetection::locked : GridDetection::level; } }),
     };
     // clang-format on
 } // namespace parameter_rows

@@ -2,7 +2,7 @@
 
 namespace ovui
 {
-const std::array<HintEntry, 49> kVeltraneHints { {
+const std::array<HintEntry, 50> kVeltraneHints { {
     { "preset",
       "Factory preset. Moving any control afterwards switches to Custom.",
       "ファクトリープリセット。その後つまみを動かすと Custom に切り替わります。" },
@@ -78,6 +78,9 @@ const std::array<HintEntry, 49> kVeltraneHints { {
     { "gridHold",
       "How long a cut is held before it releases, 10-300 ms.",
       "カットを保持してから戻すまでの時間（10〜300 ms）。" },
+    { "gridDetection",
+      "Level cuts whatever stands out of its neighbours. Locked cuts a harmonic only as far as its line keeps the phase of something repeating exactly with the grid's period, so held notes near a harmonic are left alone. No detector that hears only the past can tell a note held within about 1/T Hz of a harmonic (T, the analysis span, about a second) from the artifact.",
+      "Level は周囲から突出した成分を下げます。Locked は格子の周期で正確に繰り返す成分と位相が揃う分だけ倍音を下げるので、倍音の近くで伸ばした音は残ります。過去しか聞けない検出では、倍音から約 1/T Hz 以内（T は解析区間、1秒ほど）で伸ばした音とアーティファクトを区別できません。" },
     { "deEssOn",
       "Switches the vocal sibilance de-esser on or off.",
       "ボーカルのサ行（ディエッサー）のオン／オフ。" },

@@ -49,6 +49,7 @@ const Expected kTable[] = {
     { "outputTrim", "Output Trim", -12, 12, 0 },
     { "bypass", "Internal Bypass", 0, 1, 0 },
     { "deltaListen", "Delta Listen", 0, 1, 0 },
+    { "gridDetection", "Grid Detection", 0, 1, 0 },
 };
 
 juce::RangedAudioParameter& parameter (OrvaleVeltraneProcessor& p, const char* id)
@@ -110,6 +111,8 @@ TEST (ParameterSet, ValueTextsCarryDecimalsAndUnits)
         { "lpfSlope", 0.0f, "6 dB/oct" },
         { "transformerType", 2.0f, "Studer NTM4" },
         { "tapeSpeed", 1.0f, "30 IPS" },
+        { "gridDetection", 0.0f, "Level" },
+        { "gridDetection", 1.0f, "Locked" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (textAt (processor, c.id, c.value), c.text) << c.id << " at " << c.value;

@@ -148,6 +148,7 @@ TEST (RendererParameters, ListsEveryParameterInHostOrder)
     EXPECT_EQ (lines[0], "preset\tPreset\t0 to 4\t0\tSibilance Focus");
     EXPECT_TRUE (lines[4].startsWith ("gridStart\tStart Harmonic\t1 to 20\t1\t"));
     EXPECT_EQ (lines[35], "deltaListen\tDelta Listen\t0 to 1\t0\tOff");
+    EXPECT_EQ (lines[36], "gridDetection\tGrid Detection\t0 to 1\t0\tLevel");
 }
 
 TEST (RendererState, SaveStateAfterStateRoundTripsParametersSlotsAndEditorFlag)
