@@ -31,6 +31,7 @@ void OrvaleVeltraneEditor::attachHints()
         { &restoreAmountKnob, "restoreAmount" },
         { &f0Choice, "gridF0" },
         { &widthModeChoice, "gridWidthMode" },
+        { &detectionChoice, "gridDetection" },
         { &notchWidthKnob, "gridBandwidth" },
         { &gridQKnob, "gridQ" },
         { &startHarmonicKnob, "gridStart" },

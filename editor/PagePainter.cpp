@@ -64,7 +64,6 @@ namespace
                                  { kLeft, 394.0f, 600.0f, 16.0f });
         ovui::drawSectionHeader (g, "Grid", { 882.0f, 394.0f, k - 620.0f, 16.0f });
         ovui::drawSectionHeader (g, "Modules", { kLeft, 670.0f, 580.0f, 16.0f });
-        muteCaption (g, "grid spacing and band shape feed the graph on the left", { 882.0f, 457.0f, k - 620.0f, 15.0f });
     }
 
     void paintFooter (juce::Graphics& g, float k, float q, const MeterDisplayState& display)

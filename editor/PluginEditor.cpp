@@ -68,6 +68,7 @@ OrvaleVeltraneEditor::OrvaleVeltraneEditor (OrvaleVeltraneProcessor& p, editor::
       selectedBandReadout ("Selected band", 24.0f),
       f0Choice (apvts, "gridF0", { "344.53 Hz", "375.00 Hz", "86.13 Hz" }),
       widthModeChoice (apvts, "gridWidthMode", {}),
+      detectionChoice (apvts, "gridDetection", {}),
       notchWidthKnob (apvts, "gridBandwidth", "Notch Width", {}),
       gridQKnob (apvts, "gridQ", "Grid Q", {}),
       startHarmonicKnob (apvts, "gridStart", "Start Harmonic", {}),
@@ -165,8 +166,9 @@ void OrvaleVeltraneEditor::returnToOutput()
 
 std::vector<juce::Component*> OrvaleVeltraneEditor::detailComponents()
 {
-    return { &bandGraph,       &selectedBandReadout, &f0Choice,           &widthModeChoice,  &notchWidthKnob,
-             &gridQKnob,       &startHarmonicKnob,   &detailThresholdKnob, &detailMaxCutKnob, &detailTotalCapKnob };
+    return { &bandGraph,        &selectedBandReadout, &f0Choice,         &widthModeChoice,     &detectionChoice,
+             &notchWidthKnob,   &gridQKnob,           &startHarmonicKnob, &detailThresholdKnob, &detailMaxCutKnob,
+             &detailTotalCapKnob };
 }
 
 void OrvaleVeltraneEditor::buildDetailArea()

@@ -84,6 +84,7 @@ public:
     ovui::Readout selectedBandReadout;
     ovui::ChoiceSegment f0Choice;
     ovui::ChoiceSegment widthModeChoice;
+    ovui::ChoiceSegment detectionChoice;
     ovui::Knob notchWidthKnob;
     ovui::Knob gridQKnob;
     ovui::Knob startHarmonicKnob;

@@ -86,7 +86,8 @@ void HintBar::paint (juce::Graphics& g)
 
     g.setColour (guideOn ? Colours::ink : Colours::mute);
     g.setFont (Fonts::get().sans (11.5f, false, 0.0f));
-    g.drawText (textToShow(), juce::Rectangle<int> (14, 0, std::max (0, getWidth() - 14 - kButtonRoom), getHeight()),
-                juce::Justification::centredLeft, true);
+    // A hint too long for one line takes a second rather than being squeezed or cut short.
+    g.drawFittedText (textToShow(), juce::Rectangle<int> (14, 0, std::max (0, getWidth() - 14 - kButtonRoom), getHeight()),
+                      juce::Justification::centredLeft, 2, 1.0f);
 }
 } // namespace ovui

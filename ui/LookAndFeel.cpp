@@ -15,6 +15,21 @@ namespace
     {
         return role == "accent" || role == "danger";
     }
+
+    constexpr int kTooltipInsetX = 8, kTooltipInsetY = 5;
+    constexpr float kTooltipTextWidth = 384.0f;
+
+    /** The tooltip's text as it is drawn: the box is sized from this very layout, so a long hint
+        wraps onto as many lines as it needs instead of being squeezed into the framework's box. */
+    juce::TextLayout tooltipLayout (const juce::String& text)
+    {
+        juce::AttributedString string;
+        string.setJustification (juce::Justification::centredLeft);
+        string.append (text, Fonts::get().sans (13.5f, false, 0.0f), Colours::cream);
+        juce::TextLayout layout;
+        layout.createLayout (string, kTooltipTextWidth);
+        return layout;
+    }
 } // namespace
 
 LookAndFeel::LookAndFeel (juce::Colour accentColour, juce::Colour accentTextColour)
@@ -200,11 +215,23 @@ juce::Label* LookAndFeel::createSliderTextBox (juce::Slider& slider)
     return label;
 }
 
+juce::Rectangle<int> LookAndFeel::getTooltipBounds (const juce::String& text, juce::Point<int> screenPos,
+                                                    juce::Rectangle<int> parentArea)
+{
+    const auto layout = tooltipLayout (text);
+    const int w = (int) std::ceil (layout.getWidth()) + 2 * kTooltipInsetX;
+    const int h = (int) std::ceil (layout.getHeight()) + 2 * kTooltipInsetY;
+    // Beside the pointer, on the side with more room, as the framework places it.
+    return juce::Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
+                                 screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6, w, h)
+        .constrainedWithin (parentArea);
+}
+
 void LookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
     g.fillAll (Colours::ink);
-    g.setColour (Colours::cream);
-    g.setFont (Fonts::get().sans (13.5f, false, 0.0f));
-    g.drawFittedText (text, { 8, 5, width - 16, height - 10 }, juce::Justification::centredLeft, 4);
+    tooltipLayout (text).draw (g, juce::Rectangle<int> (kTooltipInsetX, kTooltipInsetY, width - 2 * kTooltipInsetX,
+                                                        height - 2 * kTooltipInsetY)
+                                      .toFloat());
 }
 } // namespace ovui

@@ -170,4 +170,27 @@ TEST_F (EditorShell, ModuleTabsShowOnePageAtATime)
     click (e.topBar.detailButton);
     EXPECT_EQ (visiblePages(), juce::Array<int> { 2 });
 }
+
+TEST_F (EditorShell, NoTwoControlsOfAPageOverlap)
+{
+    auto& e = open();
+    const auto expectNoOverlap = [&e] (const juce::String& view)
+    {
+        std::vector<juce::Component*> shown;
+        for (auto* child : e.scrollHost.page.getChildren())
+            if (child->isVisible() && ! child->getBounds().isEmpty())
+                shown.push_back (child);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
+                    << view << ": " << shown[i]->getBounds().toString() << " over " << shown[j]->getBounds().toString();
+    };
+    expectNoOverlap ("compact");
+    click (e.topBar.detailButton);
+    for (int page = 0; page < OrvaleVeltraneEditor::kModuleCount; ++page)
+    {
+        click (e.moduleTabs[(size_t) page]);
+        expectNoOverlap ("detail, module page " + juce::String (page));
+    }
+}
 } // namespace
