@@ -53,8 +53,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** Writes a factory preset's values into its 30 parameters (message thread); a state restore
-        on another thread waits for it to finish. */
+    /** Writes a factory preset's values into the parameters the presets set (message thread); a
+        state restore on another thread waits for it to finish. */
     void applyFactoryPreset (int index);
 
     /** Sets one parameter from a real value, clamped to its range; unknown IDs are ignored. */

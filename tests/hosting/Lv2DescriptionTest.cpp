@@ -1,3 +1,4 @@
+#include "plugin/ParameterTable.h"
 #include "tests/hosting/HostedPlugin.h"
 
 #include <lilv/lilv/lilv.h>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,7 +118,7 @@ TEST (Lv2Description, EveryScalePointCarriesTheValueItsLabelNames)
     hosting::HostedPlugin vst3 (hosting::Format::vst3, 48000.0, 512);
     ASSERT_NE (vst3.instance, nullptr) << vst3.error;
     const auto described = Lv2Description().parameters();
-    ASSERT_EQ (described.size(), 36u);
+    ASSERT_EQ (described.size(), velt::kParameterCount);
 
     int labelled = 0;
     for (auto* reference : vst3->getParameters())
@@ -133,6 +135,8 @@ TEST (Lv2Description, EveryScalePointCarriesTheValueItsLabelNames)
         }
         labelled += facts.scalePoints.empty() ? 0 : 1;
     }
-    // The ten switches and the six choices.
-    EXPECT_EQ (labelled, 16);
+    // Every switch and every choice.
+    const auto numbers = std::count_if (std::begin (velt::kParameterTable), std::end (velt::kParameterTable),
+                                        [] (const auto& row) { return row.kind == velt::ParameterKind::number; });
+    EXPECT_EQ (labelled, static_cast<int> (velt::kParameterCount) - static_cast<int> (numbers));
 }
