@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 namespace velt
 {
@@ -89,29 +90,48 @@ namespace parameter_rows
         void (*toEngine) (EngineParameters&, float);
     };
 
+    constexpr ParameterRow row (const char* id, const char* name, ParameterKind kind, float defaultValue,
+                                Presets presets, Mapping mapping)
+    {
+        ParameterRow r {};
+        r.id = id;
+        r.name = name;
+        r.kind = kind;
+        r.defaultValue = defaultValue;
+        r.unit = "";
+        r.presetsSet = presets.set;
+        r.presetTolerance = presets.tolerance;
+        r.fromEngine = mapping.fromEngine;
+        r.toEngine = mapping.toEngine;
+        return r;
+    }
+
     constexpr ParameterRow number (const char* id, const char* name, NumberRange range, float defaultValue,
                                    const char* unit, int decimals, Presets presets, Mapping mapping)
     {
-        return { id,          name,      ParameterKind::number, defaultValue,       range.start,
-                 range.end,   range.step, range.skew,           unit,               decimals,
-                 {},          presets.set, presets.tolerance,   mapping.fromEngine, mapping.toEngine };
+        auto r = row (id, name, ParameterKind::number, defaultValue, presets, mapping);
+        r.start = range.start;
+        r.end = range.end;
+        r.step = range.step;
+        r.skew = range.skew;
+        r.unit = unit;
+        r.decimals = decimals;
+        return r;
     }
 
     constexpr ParameterRow toggle (const char* id, const char* name, bool defaultValue, Presets presets,
                                    Mapping mapping)
     {
-        return { id,   name, ParameterKind::toggle, flag (defaultValue), 0.0f, 1.0f, 1.0f,  1.0f,
-                 "",   0,    {},                    presets.set,         presets.tolerance,
-                 mapping.fromEngine, mapping.toEngine };
+        return row (id, name, ParameterKind::toggle, flag (defaultValue), presets, mapping);
     }
 
     constexpr ParameterRow choice (const char* id, const char* name,
                                    std::array<const char*, ParameterRow::kMaxChoices> texts, int defaultIndex,
                                    Presets presets, Mapping mapping)
     {
-        return { id,   name, ParameterKind::choice, static_cast<float> (defaultIndex), 0.0f, 1.0f, 1.0f, 1.0f,
-                 "",   0,    texts,                 presets.set,                       presets.tolerance,
-                 mapping.fromEngine, mapping.toEngine };
+        auto r = row (id, name, ParameterKind::choice, static_cast<float> (defaultIndex), presets, mapping);
+        r.choices = texts;
+        return r;
     }
 
     // Puts 7000 Hz at the middle of the 4500..10000 Hz range: ln(0.5) / ln(2500 / 5500).

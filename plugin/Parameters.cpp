@@ -6,6 +6,15 @@ namespace velt
 {
 namespace
 {
+    constexpr bool idsAreDistinct()
+    {
+        for (size_t i = 0; i < kParameterCount; ++i)
+            if (parameterIndex (kParameterTable[i].id) != static_cast<int> (i))
+                return false;
+        return true;
+    }
+    static_assert (idsAreDistinct(), "a host, a saved state and a preset tell parameters apart by ID alone");
+
     juce::AudioParameterFloatAttributes numberAttributes (const juce::String& unit, int decimals)
     {
         return juce::AudioParameterFloatAttributes()
