@@ -16,19 +16,19 @@ namespace
         return role == "accent" || role == "danger";
     }
 
-    constexpr int kTooltipInsetX = 8, kTooltipInsetY = 5;
+    constexpr int kTooltipInsetX = 8, kTooltipInsetY = 5, kTooltipMaxLines = 12;
     constexpr float kTooltipTextWidth = 384.0f;
 
-    /** The tooltip's text as it is drawn: the box is sized from this very layout, so a long hint
-        wraps onto as many lines as it needs instead of being squeezed into the framework's box. */
-    juce::TextLayout tooltipLayout (const juce::String& text)
+    /** The tooltip's text as it is drawn, from its top left corner. The box is sized from these
+        very glyphs, so a long hint takes as many lines as it needs instead of being squeezed into
+        the framework's box; Japanese, which has no spaces to break at, breaks where a line is full. */
+    juce::GlyphArrangement tooltipGlyphs (const juce::String& text)
     {
-        juce::AttributedString string;
-        string.setJustification (juce::Justification::centredLeft);
-        string.append (text, Fonts::get().sans (13.5f, false, 0.0f), Colours::cream);
-        juce::TextLayout layout;
-        layout.createLayout (string, kTooltipTextWidth);
-        return layout;
+        const auto font = Fonts::get().sans (13.5f, false, 0.0f);
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (font, text, 0.0f, 0.0f, kTooltipTextWidth, font.getHeight() * kTooltipMaxLines,
+                              juce::Justification::topLeft, kTooltipMaxLines, 1.0f);
+        return glyphs;
     }
 } // namespace
 
@@ -218,20 +218,19 @@ juce::Label* LookAndFeel::createSliderTextBox (juce::Slider& slider)
 juce::Rectangle<int> LookAndFeel::getTooltipBounds (const juce::String& text, juce::Point<int> screenPos,
                                                     juce::Rectangle<int> parentArea)
 {
-    const auto layout = tooltipLayout (text);
-    const int w = (int) std::ceil (layout.getWidth()) + 2 * kTooltipInsetX;
-    const int h = (int) std::ceil (layout.getHeight()) + 2 * kTooltipInsetY;
+    const auto extent = tooltipGlyphs (text).getBoundingBox (0, -1, true);
+    const int w = (int) std::ceil (extent.getRight()) + 2 * kTooltipInsetX;
+    const int h = (int) std::ceil (extent.getBottom()) + 2 * kTooltipInsetY;
     // Beside the pointer, on the side with more room, as the framework places it.
     return juce::Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
                                  screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6, w, h)
         .constrainedWithin (parentArea);
 }
 
-void LookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+void LookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int /*width*/, int /*height*/)
 {
     g.fillAll (Colours::ink);
-    tooltipLayout (text).draw (g, juce::Rectangle<int> (kTooltipInsetX, kTooltipInsetY, width - 2 * kTooltipInsetX,
-                                                        height - 2 * kTooltipInsetY)
-                                      .toFloat());
+    g.setColour (Colours::cream);
+    tooltipGlyphs (text).draw (g, juce::AffineTransform::translation ((float) kTooltipInsetX, (float) kTooltipInsetY));
 }
 } // namespace ovui
