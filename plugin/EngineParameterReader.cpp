@@ -2,6 +2,7 @@
 
 namespace
 {
+static_assert (velt::parameterIndex ("preset") >= 0);
 constexpr size_t kPresetIndex = static_cast<size_t> (velt::parameterIndex ("preset"));
 } // namespace
 
