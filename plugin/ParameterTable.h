@@ -41,6 +41,11 @@ struct ParameterRow
     /** How far the value may drift from a preset's before the preset becomes "Custom". */
     float presetTolerance;
 
+    /** Added after states were first saved. A saved state without it comes from a build that
+        always behaved as its default, so the state restores the default instead of leaving the
+        current value, and sounds as it did. */
+    bool defaultWhenMissing;
+
     // Null for the one parameter that is no engine setting (`preset`). Plain function pointers,
     // since the audio thread reads the settings through them.
     float (*fromEngine) (const EngineParameters&);
@@ -123,6 +128,12 @@ namespace parameter_rows
                                    Mapping mapping)
     {
         return row (id, name, ParameterKind::toggle, flag (defaultValue), presets, mapping);
+    }
+
+    constexpr ParameterRow addedLater (ParameterRow r)
+    {
+        r.defaultWhenMissing = true;
+        return r;
     }
 
     constexpr ParameterRow choice (const char* id, const char* name,
@@ -256,10 +267,10 @@ namespace parameter_rows
         toggle ("deltaListen", "Delta Listen", false, presetsNever,
                 { [] (const P& p) { return flag (p.deltaListen); },
                   [] (P& p, float v) { p.deltaListen = isOn (v); } }),
-        choice ("gridDetection", "Grid Detection", { "Level", "Locked" }, 0, presetsExactly,
-                { [] (const P& p) { return static_cast<float> (p.grid.detection); },
-                  [] (P& p, float v)
-                  { p.grid.detection = isOn (v) ? GridDetection::locked : GridDetection::level; } }),
+        addedLater (choice ("gridDetection", "Grid Detection", { "Level", "Locked" }, 0, presetsExactly,
+                            { [] (const P& p) { return static_cast<float> (p.grid.detection); },
+                              [] (P& p, float v)
+                              { p.grid.detection = isOn (v) ? GridDetection::locked : GridDetection::level; } })),
     };
     // clang-format on
 } // namespace parameter_rows

@@ -1,5 +1,8 @@
+#include "plugin/ParameterTable.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/StateContainer.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -41,20 +44,39 @@ ovui::ABState::Slots slotsFromTree (const juce::ValueTree& ab)
     }
     return slots;
 }
-/** A parameter the document does not mention keeps its current value. JUCE 7 would reset it to
-    its default when it adds the missing element itself, so the element is added here first. */
+
+/** A parameter the document does not mention keeps its current value, unless it was added after
+    states were first saved: then the document predates it and restores its default. JUCE 7 would
+    reset every missing one to its default when it adds the missing element itself, so the element
+    is added here first. */
 void addMissingParameters (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
 {
     static const juce::Identifier paramTag ("PARAM"), id ("id"), value ("value");
-    for (auto* p : parameters.processor.getParameters())
+    for (const auto& row : velt::kParameterTable)
     {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (parameter == nullptr || tree.getChildWithProperty (id, parameter->getParameterID()).isValid())
+        if (tree.getChildWithProperty (id, row.id).isValid())
             continue;
+        const auto& parameter = *parameters.getParameter (row.id);
         juce::ValueTree element (paramTag);
-        element.setProperty (id, parameter->getParameterID(), nullptr);
-        element.setProperty (value, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        element.setProperty (id, row.id, nullptr);
+        const float current = parameter.convertFrom0to1 (parameter.getValue());
+        element.setProperty (value, row.defaultWhenMissing ? row.defaultValue : current, nullptr);
         tree.appendChild (element, nullptr);
+    }
+}
+
+/** A filled slot saved before a parameter was added held that parameter's default. */
+void addMissingToSlots (ovui::ABState::Slots& slots, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (size_t slot = 0; slot < slots.lists.size(); ++slot)
+    {
+        auto& list = slots.lists[slot];
+        for (const auto& row : velt::kParameterTable)
+        {
+            const auto holds = [&row] (const auto& entry) { return entry.first == row.id; };
+            if (slots.valid[slot] && row.defaultWhenMissing && std::none_of (list.begin(), list.end(), holds))
+                list.emplace_back (row.id, parameters.getParameter (row.id)->convertTo0to1 (row.defaultValue));
+        }
     }
 }
 
@@ -104,7 +126,9 @@ void OrvaleVeltraneProcessor::setStateInformation (const void* data, int sizeInB
     restoringState = true;
     apvts.replaceState (tree);
     putOnSteps (apvts);
-    abState.restore (apvts, ab.isValid() ? slotsFromTree (ab) : ovui::ABState::Slots {});
+    auto slots = ab.isValid() ? slotsFromTree (ab) : ovui::ABState::Slots {};
+    addMissingToSlots (slots, apvts);
+    abState.restore (apvts, std::move (slots));
 
     const int index = currentPresetIndex();
     lastPresetIndex = index;

@@ -97,6 +97,26 @@ TEST (OlderState, RestoresEveryValueItHoldsAndLevelDetection)
     EXPECT_EQ (slotA->getStringAttribute ("gridDetection"), "0.0");
 }
 
+TEST (OlderState, GivesLevelWhereverTheInstanceWasLocked)
+{
+    // Slot B filled as A is, as an older build saved it once the user had copied A to B.
+    auto document = documentOf (stateFromBeforeGridDetection());
+    auto* slots = document->getChildByName ("AB");
+    auto* slotB = slots->getChildElement (1);
+    for (int i = 0; i < slots->getChildElement (0)->getNumAttributes(); ++i)
+        slotB->setAttribute (slots->getChildElement (0)->getAttributeName (i), slots->getChildElement (0)->getAttributeValue (i));
+    slotB->setAttribute ("index", 1);
+
+    OrvaleVeltraneProcessor processor;
+    setAsHost (processor, "gridDetection", 1.0f);
+    restore (processor, velt::state::wrap (document->toString (juce::XmlElement::TextFormat().singleLine())));
+    EXPECT_FLOAT_EQ (valueOf (processor, "gridDetection"), 0.0f) << "the state";
+
+    setAsHost (processor, "gridDetection", 1.0f);
+    processor.abState.select (processor.apvts, 1);
+    EXPECT_FLOAT_EQ (valueOf (processor, "gridDetection"), 0.0f) << "slot B";
+}
+
 TEST (OlderState, RendersAsItsValuesSetOneByOne)
 {
     OrvaleVeltraneProcessor restored;
