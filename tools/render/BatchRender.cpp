@@ -25,8 +25,9 @@ juce::Result prepareFolder (const juce::File& folder)
     if (auto created = folder.createDirectory(); created.failed())
         return juce::Result::fail ("cannot create the output folder " + name + ": " + created.getErrorMessage());
 
-    const auto probe = folder.getNonexistentChildFile (".veltrane-write-check", ".tmp", false);
-    const bool writable = probe.replaceWithText ("") && probe.deleteFile();
+    // A random name, as tasks of a cluster start on one folder at the same moment.
+    juce::TemporaryFile probe (folder.getChildFile (".veltrane-write-check"));
+    const bool writable = probe.getFile().replaceWithText ("") && probe.deleteTemporaryFile();
     return writable ? juce::Result::ok() : juce::Result::fail ("cannot write to the output folder " + name);
 }
 
