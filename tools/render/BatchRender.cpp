@@ -7,6 +7,7 @@
 #include "tools/render/RenderReport.h"
 #include "tools/render/ResultsLog.h"
 
+#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -22,10 +23,14 @@ juce::Result prepareFolder (const juce::File& folder)
     const auto name = "'" + folder.getFullPathName() + "'";
     if (folder.existsAsFile())
         return juce::Result::fail ("the output folder " + name + " is a file");
-    if (auto created = folder.createDirectory(); created.failed())
-        return juce::Result::fail ("cannot create the output folder " + name + ": " + created.getErrorMessage());
+    // The tasks of a cluster job create one folder at the same moment; unlike JUCE's, this takes a
+    // folder that another process made first for one that is there.
+    std::error_code error;
+    std::filesystem::create_directories (folder.getFullPathName().toStdString(), error);
+    if (error)
+        return juce::Result::fail ("cannot create the output folder " + name + ": " + error.message());
 
-    // A random name, as tasks of a cluster start on one folder at the same moment.
+    // A random name, for the same reason.
     juce::TemporaryFile probe (folder.getChildFile (".veltrane-write-check"));
     const bool writable = probe.getFile().replaceWithText ("") && probe.deleteTemporaryFile();
     return writable ? juce::Result::ok() : juce::Result::fail ("cannot write to the output folder " + name);
@@ -122,15 +127,15 @@ ExecutorHooks makeHooks (std::vector<juce::String>& summaries, ResultsRecorder& 
 
 int renderBatch (const RenderRequest& request)
 {
-    if (auto folder = prepareFolder (request.batch.outputFolder); folder.failed())
-    {
-        report (folder.getErrorMessage());
-        return kExitFailed;
-    }
     RenderRequest gathered;
     if (auto listed = gatherInputs (request, gathered); listed.failed())
     {
         report (listed.getErrorMessage());
+        return kExitFailed;
+    }
+    if (auto folder = prepareFolder (request.batch.outputFolder); folder.failed())
+    {
+        report (folder.getErrorMessage());
         return kExitFailed;
     }
     ResultsLog log;

@@ -40,11 +40,12 @@ juce::Result parseShard (const juce::String& text, Shard& shard)
 {
     const auto index = text.upToFirstOccurrenceOf ("/", false, false);
     const auto count = text.fromFirstOccurrenceOf ("/", false, false);
-    const auto whole = [] (const juce::String& part)
-    { return part.isNotEmpty() && part.length() <= 7 && part.containsOnly ("0123456789"); };
+    const auto whole = [] (const juce::String& part) { return part.isNotEmpty() && part.containsOnly ("0123456789"); };
     if (! text.containsChar ('/') || ! whole (index) || ! whole (count))
         return juce::Result::fail ("--shard expects K/N, two whole numbers, got '" + text + "'");
-    const int k = index.getIntValue(), n = count.getIntValue();
+    // Longer numbers would overflow; they are out of range anyway.
+    const int k = index.length() > 7 ? kMaxShards : index.getIntValue();
+    const int n = count.length() > 7 ? kMaxShards + 1 : count.getIntValue();
     if (n < 1 || n > kMaxShards)
         return juce::Result::fail ("--shard K/N needs N from 1 to " + juce::String (kMaxShards) + ", got " + text);
     if (k >= n)

@@ -4,6 +4,12 @@
 
 namespace
 {
+/** Joined by hand: getChildFile() would take a name that starts with ~ for a home folder. */
+juce::File inFolder (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (folder.getFullPathName() + "/" + name);
+}
+
 /** The file that writes each output, by its path. */
 using Writers = std::map<juce::String, juce::File>;
 
@@ -29,10 +35,10 @@ std::vector<RenderPlan> planBatch (const BatchOptions& batch)
     {
         RenderPlan plan;
         plan.targets.input = batch.inputs[position];
-        plan.targets.output = batch.outputFolder.getChildFile (plan.targets.input.getFileNameWithoutExtension() + "."
-                                                               + batch.format);
+        const auto name = plan.targets.input.getFileNameWithoutExtension();
+        plan.targets.output = inFolder (batch.outputFolder, name + "." + batch.format);
         if (batch.plots)
-            plan.targets.plot = plan.targets.output.withFileExtension ("png");
+            plan.targets.plot = inFolder (batch.outputFolder, name + ".png");
         plan.mayReplace = batch.overwrite;
         plan.problem = clashes (plan.targets, writers);
         if (batch.shard.takes (position))
