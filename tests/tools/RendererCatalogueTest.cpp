@@ -153,7 +153,7 @@ TEST (RendererCatalogue, EachFileGetsOneJsonLineEvenWhenItsPathHoldsWhatJsonMust
     EXPECT_LT (static_cast<double> (done["inputIntegratedLufs"]), 0.0);
     EXPECT_EQ (done["outputSamplePeakDb"].size(), 2);
     EXPECT_GT (static_cast<double> (done["gridF0Hz"]), 0.0);
-    EXPECT_GE (static_cast<double> (done["cpuSeconds"]), 0.0);
+    EXPECT_GT (static_cast<double> (done["cpuSeconds"]), 0.0);
 
     EXPECT_EQ (failed["status"].toString(), "failed");
     EXPECT_TRUE (failed["error"].toString().contains ("cannot read '" + broken.getFullPathName() + "'"));

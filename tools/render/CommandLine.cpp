@@ -304,7 +304,7 @@ juce::String usageText()
            "  -o DIR                batch mode: render every FILE into DIR\n"
            "  --format EXT          batch mode: the outputs' format (default wav)\n"
            "  --jobs N              batch mode: at most N renders at once (default: every core)\n"
-           "  --overwrite           batch mode: replace outputs that already exist\n"
+           "  --overwrite           batch mode: replace outputs that exist (else they are skipped)\n"
            "  --plots               batch mode: a plot beside every output\n"
            "  --files-from LIST     batch mode: also render the files LIST names, one path a\n"
            "                        line, after the FILE arguments; - reads standard input\n"
