@@ -248,13 +248,15 @@ def submit(cluster, script, renderer, arguments):
 
 
 def check_array(cluster, script, renderer, checks):
-    inputs = os.path.join(cluster.scratch, "in")
-    os.mkdir(inputs)
+    # Spaces in every path the array script is given, which it must pass on as they are.
+    work = os.path.join(cluster.scratch, "the catalogue")
+    inputs = os.path.join(work, "in puts")
+    os.makedirs(inputs)
     paths = write_inputs(renderer, inputs)
-    listing = os.path.join(cluster.scratch, "list.txt")
+    listing = os.path.join(work, "the list.txt")
     with open(listing, "w", encoding="utf-8") as out:
         out.write("".join(path + "\n" for path in paths))
-    outputs, results, reference = (os.path.join(cluster.scratch, name) for name in ("out", "results", "reference"))
+    outputs, results, reference = (os.path.join(work, name) for name in ("out puts", "re sults", "reference"))
     broken = {"truncated.wav", "garbage.wav"}
     # The tasks that hold a broken file, by its position in the list.
     failing_tasks = {paths.index(os.path.join(inputs, name)) % TASKS for name in broken}
@@ -294,7 +296,7 @@ def check_array(cluster, script, renderer, checks):
                     for path in paths[index::TASKS]}
         checks.expect(lines[:len(first[index])] == first[index], "task %d keeps its earlier lines" % index)
         checks.expect(statuses(again) == expected, "again, task %d: %s, expected %s" % (index, statuses(again), expected))
-    checks.expect(not os.path.exists(os.path.join(cluster.scratch, "pwned")), "no path went through a shell")
+    checks.expect(not any("pwned" in names for _, _, names in os.walk(cluster.scratch)), "no path went through a shell")
 
 
 def main():
