@@ -24,7 +24,18 @@ outputs=$3
 results=$4
 shift 4
 
-index=$((${SLURM_ARRAY_TASK_ID:?not run as a task of a job array} - ${SLURM_ARRAY_TASK_MIN:-0}))
+id=${SLURM_ARRAY_TASK_ID:?not run as a task of a job array}
+first=${SLURM_ARRAY_TASK_MIN:-0}
+# Only digits reach the arithmetic, which would otherwise evaluate whatever the variables hold.
+for number in "$id" "$first"; do
+    case $number in
+        '' | *[!0-9]*)
+            echo "render-array: '$number' is not a task index" >&2
+            exit 2
+            ;;
+    esac
+done
+index=$((10#$id - 10#$first))
 count=${VELTRANE_SHARDS:-${SLURM_ARRAY_TASK_COUNT:?}}
 
 mkdir -p -- "$results"
