@@ -7,6 +7,7 @@ the array again and checks that it renders nothing twice and fails the broken fi
 usage: slurm_render_array_test.py RENDERER ARRAY_SCRIPT
 """
 
+import ctypes
 import json
 import os
 import shutil
@@ -23,6 +24,13 @@ GOOD_FILES = 10
 STARTUP_SECONDS = 30
 JOB_SECONDS = 120
 SBIN = "/usr/sbin"
+PR_SET_PDEATHSIG = 1
+
+
+def end_with_this_process():
+    """Run in each daemon and Slurm command before it starts: should the test be killed before it
+    can stop them (a CTest timeout), they get SIGTERM instead of living on."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, int(signal.SIGTERM))
 
 
 class Cluster:
@@ -46,12 +54,13 @@ class Cluster:
 
     def run(self, command, check=True, timeout=JOB_SECONDS):
         return subprocess.run(command, env=self.env, cwd=self.scratch, capture_output=True, text=True,
-                              check=check, timeout=timeout)
+                              check=check, timeout=timeout, preexec_fn=end_with_this_process)
 
     def _spawn(self, name, command):
         log = open(os.path.join(self.scratch, name + ".out"), "wb")
-        self.daemons.append((name, subprocess.Popen(command, env=self.env, cwd=self.scratch, stdout=log,
-                                                    stderr=subprocess.STDOUT, start_new_session=True), log))
+        process = subprocess.Popen(command, env=self.env, cwd=self.scratch, stdout=log, stderr=subprocess.STDOUT,
+                                   start_new_session=True, preexec_fn=end_with_this_process)
+        self.daemons.append((name, process, log))
 
     def _start_munge(self):
         # munged refuses a key others can read and a socket folder that not everyone may enter.
