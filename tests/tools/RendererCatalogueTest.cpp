@@ -88,7 +88,8 @@ TEST (RendererCatalogue, AListOnStandardInputFollowsTheArgumentsAndItsPathsAreTa
 {
     ScratchFolder scratch;
     // Joined by hand, as getChildFile() would expand the ~.
-    const auto in = [&scratch] (const juce::String& path) { return juce::File (scratch.folder.getFullPathName() + "/" + path); };
+    const auto in = [&scratch] (const juce::String& path)
+    { return juce::File (scratch.folder.getFullPathName() + "/" + path); };
     const juce::String names[] = { "a.wav", "b.wav", "~c.wav", " d $(e).wav" };
     for (int i = 0; i < 4; ++i)
         writeWav (in (names[i]), makeNoise (1, 4800, static_cast<juce::uint32> (i + 1)), 48000.0);
@@ -120,7 +121,9 @@ TEST (RendererCatalogue, AListOnStandardInputFollowsTheArgumentsAndItsPathsAreTa
 TEST (RendererCatalogue, EachFileGetsOneJsonLineEvenWhenItsPathHoldsWhatJsonMustEscape)
 {
     ScratchFolder scratch;
-    const auto hostile = scratch.file (juce::String::fromUTF8 ("q\"b\\s\x01\x1f\x7f\t\nnew \xc3\xa9\xe6\x97\xa5\xf0\x9f\x8e\xb5.wav"));
+    // Quote, backslash, control characters, DEL, a line end and text beyond ASCII, up to four bytes.
+    const auto hostile = scratch.file (
+        juce::String::fromUTF8 ("q\"b\\s\x01\x1f\x7f\t\nnew \xc3\xa9\xe6\x97\xa5\xf0\x9f\x8e\xb5.wav"));
     const auto broken = scratch.file ("broken.wav"), results = scratch.file ("results.jsonl");
     writeWav (hostile, makeNoise (2, 24000, 2), 48000.0);
     broken.replaceWithText ("not audio");
