@@ -135,6 +135,8 @@ fuzz() {
         >"$scratch/argument-corpus/arguments"
     printf -- '%s\0' --format flac --jobs 2 -o out a.mp3 b.ogg --quality 3 --float in.wav out.opus \
         >"$scratch/argument-corpus/formats"
+    printf -- '%s\0' --shard 1/4 --files-from list.txt --results r.jsonl -o out a.wav \
+        >"$scratch/argument-corpus/catalogue"
     file_reader_corpus "$render" "$scratch/file-corpus"
 
     local passed=0 failed=0
@@ -168,7 +170,8 @@ thread_sanitizer() {
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
         ctest --test-dir "$root/build-tsan" --output-on-failure --label-regex realtime --timeout 1800
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-        ctest --test-dir "$root/build-tsan" --output-on-failure --tests-regex '^RendererBatch\.' --timeout 1800
+        ctest --test-dir "$root/build-tsan" --output-on-failure --tests-regex '^Renderer(Batch|Catalogue)\.' \
+        --timeout 1800
 }
 
 # The stages named as arguments (for a quick rerun of one), or all of them in order.

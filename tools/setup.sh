@@ -18,6 +18,8 @@ packages=(
     # Other LV2 plug-ins beside ours, so that the hosting tests always have to pick ours out.
     lsp-plugins-lv2 x42-plugins
     ardour
+    # A one-node Slurm cluster for the renderer's job-array test.
+    slurm-wlm munge
 )
 
 missing=()

@@ -41,3 +41,46 @@ TEST (RenderPlan, ASingleRenderMayReplaceItsOutputAndWithoutAnInputThereIsNothin
     EXPECT_TRUE (plans[0].mayReplace);
     EXPECT_TRUE (plans[0].problem.wasOk());
 }
+
+TEST (RenderPlan, ShardsTakeTheListByPositionModuloTheirCountAndCoverItOnce)
+{
+    RenderRequest request;
+    request.batch.outputFolder = at ("out");
+    for (const char* name : { "0.wav", "1.wav", "2.wav", "3.wav", "4.wav", "5.wav", "6.wav" })
+        request.batch.inputs.push_back (at (name));
+
+    const struct
+    {
+        Shard shard;
+        std::vector<const char*> taken;
+    } cases[] = {
+        { { 0, 1 }, { "0", "1", "2", "3", "4", "5", "6" } },
+        { { 0, 3 }, { "0", "3", "6" } },
+        { { 1, 3 }, { "1", "4" } },
+        { { 2, 3 }, { "2", "5" } },
+        { { 6, 7 }, { "6" } },
+        { { 7, 9 }, {} },
+    };
+    for (const auto& c : cases)
+    {
+        request.batch.shard = c.shard;
+        std::vector<juce::String> taken;
+        for (const auto& plan : planRenders (request))
+            taken.push_back (plan.targets.input.getFileNameWithoutExtension());
+        EXPECT_EQ (taken, std::vector<juce::String> (c.taken.begin(), c.taken.end()))
+            << c.shard.index << "/" << c.shard.count;
+    }
+}
+
+TEST (RenderPlan, TwoFilesOfOneBaseNameClashEvenInDifferentShards)
+{
+    RenderRequest request;
+    request.batch.outputFolder = at ("out");
+    request.batch.inputs = { at ("a.wav"), at ("other/a.flac") };
+    request.batch.shard = { 1, 2 };
+
+    const auto plans = planRenders (request);
+    ASSERT_EQ (plans.size(), 1u);
+    EXPECT_TRUE (plans[0].problem.getErrorMessage().contains ("as '" + at ("a.wav").getFullPathName() + "' does"))
+        << plans[0].problem.getErrorMessage();
+}

@@ -73,9 +73,10 @@ TEST (RendererBatch, NeverReplacesAnOutputWithoutOverwrite)
     output.create();
     output.replaceWithText ("an earlier render");
 
+    // An output in place is whole, so a second run over the same files skips it without failing.
     const auto kept = RendererRun::run ({ "-o", output.getParentDirectory().getFullPathName(), input.getFullPathName() });
-    EXPECT_NE (kept.exitCode, 0);
-    EXPECT_TRUE (kept.output.contains ("exists (--overwrite replaces it)")) << kept.output;
+    EXPECT_EQ (kept.exitCode, 0);
+    EXPECT_TRUE (kept.output.contains ("song.wav: skipped, its output exists")) << kept.output;
     EXPECT_EQ (output.loadFileAsString(), "an earlier render");
 
     // Two inputs with one base name would write the same output; the second one must not.

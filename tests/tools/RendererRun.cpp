@@ -5,18 +5,28 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
 {
 constexpr int kTimeoutMilliseconds = 60000;
 
-bool start (juce::ChildProcess& process, const juce::StringArray& arguments)
+juce::StringArray commandFor (const juce::StringArray& arguments)
 {
     juce::StringArray command { VELTRANE_RENDER_PATH, "--quiet" };
     command.addArray (arguments);
-    return process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    return command;
+}
+
+bool start (juce::ChildProcess& process, const juce::StringArray& arguments)
+{
+    return process.start (commandFor (arguments), juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
 }
 
 RendererRun collect (juce::ChildProcess& process)
@@ -33,6 +43,37 @@ RendererRun RendererRun::run (const juce::StringArray& arguments)
 {
     juce::ChildProcess process;
     return start (process, arguments) ? collect (process) : RendererRun {};
+}
+
+RendererRun RendererRun::runInFolder (const juce::StringArray& arguments, const juce::File& folder,
+                                      const juce::File& standardInput)
+{
+    std::vector<std::string> texts;
+    for (const auto& argument : commandFor (arguments))
+        texts.push_back (argument.toStdString());
+    std::vector<char*> argv;
+    for (auto& text : texts)
+        argv.push_back (text.data());
+    argv.push_back (nullptr);
+
+    const juce::TemporaryFile captured;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 0, standardInput.getFullPathName().toRawUTF8(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, 1, captured.getFile().getFullPathName().toRawUTF8(),
+                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np (&actions, folder.getFullPathName().toRawUTF8());
+    pid_t pid = 0;
+    const bool started = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+
+    RendererRun result;
+    int status = 0;
+    if (started && waitpid (pid, &status, 0) == pid && WIFEXITED (status))
+        result.exitCode = WEXITSTATUS (status);
+    result.output = captured.getFile().loadFileAsString();
+    return result;
 }
 
 std::vector<RendererRun> RendererRun::runAll (const std::vector<juce::StringArray>& argumentLists)

@@ -13,6 +13,10 @@ struct RendererRun
 
     static RendererRun run (const juce::StringArray& arguments);
 
+    /** Runs it in the given folder, reading the given file as its standard input. */
+    static RendererRun runInFolder (const juce::StringArray& arguments, const juce::File& folder,
+                                    const juce::File& standardInput);
+
     /** Runs each argument list, a few at a time, and returns the runs in the same order. */
     static std::vector<RendererRun> runAll (const std::vector<juce::StringArray>& argumentLists);
 };

@@ -7,6 +7,7 @@ namespace
 constexpr int kMinBlockSize = 1;
 constexpr int kMaxBlockSize = 65536;
 constexpr int kMaxJobs = 1024;
+constexpr int kMaxShards = 1000000;
 
 juce::File fileFromArgument (const juce::String& path)
 {
@@ -35,6 +36,24 @@ juce::Result parseCount (const juce::String& option, const juce::String& text, c
     return juce::Result::ok();
 }
 
+juce::Result parseShard (const juce::String& text, Shard& shard)
+{
+    const auto index = text.upToFirstOccurrenceOf ("/", false, false);
+    const auto count = text.fromFirstOccurrenceOf ("/", false, false);
+    const auto whole = [] (const juce::String& part) { return part.isNotEmpty() && part.containsOnly ("0123456789"); };
+    if (! text.containsChar ('/') || ! whole (index) || ! whole (count))
+        return juce::Result::fail ("--shard expects K/N, two whole numbers, got '" + text + "'");
+    // Longer numbers would overflow; they are out of range anyway.
+    const int k = index.length() > 7 ? kMaxShards : index.getIntValue();
+    const int n = count.length() > 7 ? kMaxShards + 1 : count.getIntValue();
+    if (n < 1 || n > kMaxShards)
+        return juce::Result::fail ("--shard K/N needs N from 1 to " + juce::String (kMaxShards) + ", got " + text);
+    if (k >= n)
+        return juce::Result::fail ("--shard K/N needs K from 0 to N-1, got " + text);
+    shard = { k, n };
+    return juce::Result::ok();
+}
+
 juce::Result parseAutomation (const juce::String& text, RenderRequest& request)
 {
     const int equals = text.indexOfChar ('=');
@@ -58,6 +77,8 @@ juce::Result parseValueOption (const juce::String& option, const juce::String& v
         return parseCount (option, value, "parallel renders", 1, kMaxJobs, request.batch.jobs);
     if (option == "--automate")
         return parseAutomation (value, request);
+    if (option == "--shard")
+        return parseShard (value, request.batch.shard);
     if (option == "--grid")
     {
         request.settings.gridAuto = value == "auto";
@@ -96,6 +117,10 @@ juce::Result parseValueOption (const juce::String& option, const juce::String& v
         request.plotFile = fileFromArgument (value);
     else if (option == "-o")
         request.batch.outputFolder = fileFromArgument (value);
+    else if (option == "--files-from")
+        request.batch.filesFrom = value == "-" ? value : fileFromArgument (value).getFullPathName();
+    else if (option == "--results")
+        request.batch.resultsFile = fileFromArgument (value);
     return juce::Result::ok();
 }
 
@@ -126,14 +151,14 @@ bool takesValue (const juce::String& option)
 {
     return juce::StringArray { "--preset", "--set", "--automate", "--state", "--save-state", "--make-demo",
                                "--block", "--jobs", "--report", "--plot", "-o", "--format", "--quality",
-                               "--grid" }
+                               "--grid", "--files-from", "--shard", "--results" }
         .contains (option);
 }
 
 juce::Result checkBatch (const juce::StringArray& positionals, RenderRequest& request)
 {
-    if (positionals.isEmpty())
-        return juce::Result::fail ("-o DIR expects one or more input FILEs");
+    if (positionals.isEmpty() && request.batch.filesFrom.isEmpty())
+        return juce::Result::fail ("-o DIR expects one or more input FILEs or --files-from LIST");
     if (request.reportFile != juce::File() || request.plotFile != juce::File())
         return juce::Result::fail ("--report and --plot take a single INPUT OUTPUT; with -o DIR use --plots");
     if (request.saveStateFile != juce::File() || request.listParameters)
@@ -142,6 +167,11 @@ juce::Result checkBatch (const juce::StringArray& positionals, RenderRequest& re
     for (const auto& path : positionals)
         request.batch.inputs.push_back (fileFromArgument (path));
     return juce::Result::ok();
+}
+
+bool usesBatchOnlyOptions (const BatchOptions& batch)
+{
+    return batch.filesFrom.isNotEmpty() || batch.shard.count != 1 || batch.resultsFile != juce::File();
 }
 
 juce::Result checkSingle (const juce::StringArray& positionals, RenderRequest& request)
@@ -195,6 +225,8 @@ juce::Result checkEncoding (const RenderRequest& request)
 
 juce::Result checkPositionals (const juce::StringArray& positionals, RenderRequest& request)
 {
+    if (usesBatchOnlyOptions (request.batch) && ! request.isBatch())
+        return juce::Result::fail ("--files-from, --shard and --results go with -o DIR");
     if (request.analyse)
         return checkAnalyse (positionals, request);
     if ((request.batch.plots || request.plotFile != juce::File()) && ! request.engine.compensateLatency)
@@ -242,7 +274,7 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderRequest
 juce::String usageText()
 {
     return "usage: veltrane-render [options] INPUT OUTPUT\n"
-           "       veltrane-render [options] -o DIR FILE...\n"
+           "       veltrane-render [options] -o DIR [--files-from LIST] [--shard K/N] FILE...\n"
            "       veltrane-render --make-demo FILE\n"
            "       veltrane-render --list-parameters [options]\n"
            "       veltrane-render --analyse [--report FILE.json] FILE...\n"
@@ -272,8 +304,13 @@ juce::String usageText()
            "  -o DIR                batch mode: render every FILE into DIR\n"
            "  --format EXT          batch mode: the outputs' format (default wav)\n"
            "  --jobs N              batch mode: at most N renders at once (default: every core)\n"
-           "  --overwrite           batch mode: replace outputs that already exist\n"
+           "  --overwrite           batch mode: replace outputs that exist (else they are skipped)\n"
            "  --plots               batch mode: a plot beside every output\n"
+           "  --files-from LIST     batch mode: also render the files LIST names, one path a\n"
+           "                        line, after the FILE arguments; - reads standard input\n"
+           "  --shard K/N           batch mode: render only the files whose position in that\n"
+           "                        order, counted from 0, leaves K when divided by N\n"
+           "  --results FILE.jsonl  batch mode: append one JSON line per file as it ends\n"
            "  --list-parameters     print every parameter: ID, name, range, default, value\n"
            "  --make-demo FILE      write the built-in demo track\n"
            "  --quiet               no progress bar\n";

@@ -18,6 +18,7 @@ enum class Stage
     waiting,
     rendering,
     done,
+    skipped,
     failed
 };
 
@@ -36,6 +37,11 @@ struct Entry
 };
 
 using Entries = std::vector<std::unique_ptr<Entry>>;
+
+bool isAlreadyRendered (const RenderPlan& plan)
+{
+    return plan.problem.wasOk() && ! plan.mayReplace && plan.targets.output.existsAsFile();
+}
 
 /** The checks that need the file system, made for every file before any renders. */
 juce::Result checkPlan (const RenderPlan& plan, juce::int64& length)
@@ -80,7 +86,9 @@ public:
     juce::Result run()
     {
         for (size_t i = 0; i < entries.size(); ++i)
-            if (auto checked = checkPlan (*entries[i]->plan, entries[i]->length); checked.failed())
+            if (isAlreadyRendered (*entries[i]->plan))
+                skip (i);
+            else if (auto checked = checkPlan (*entries[i]->plan, entries[i]->length); checked.failed())
                 fail (i, checked);
 
         ProgressBar bar (! options.quiet);
@@ -112,6 +120,13 @@ private:
         entry.length = 0; // leaves the overall progress
         if (hooks.failed)
             hooks.failed (index, outcome);
+    }
+
+    void skip (size_t index)
+    {
+        entries[index]->stage = Stage::skipped;
+        if (hooks.skipped)
+            hooks.skipped (index);
     }
 
     /** The files not yet started when the run was interrupted fail without a message each. */
@@ -228,7 +243,7 @@ private:
 } // namespace
 
 juce::Result executeRenders (const std::vector<RenderPlan>& plans, const ExecutorOptions& options,
-                             const ExecutorHooks& hooks, std::vector<juce::Result>& outcomes)
+                             const ExecutorHooks& hooks, std::vector<RenderOutcome>& outcomes)
 {
     Entries entries;
     for (const auto& plan : plans)
@@ -239,6 +254,11 @@ juce::Result executeRenders (const std::vector<RenderPlan>& plans, const Executo
     const auto run = Executor (options, hooks, entries).run();
     outcomes.clear();
     for (const auto& entry : entries)
-        outcomes.push_back (entry->outcome);
+    {
+        const auto status = entry->stage == Stage::done      ? RenderOutcome::Status::done
+                            : entry->stage == Stage::skipped ? RenderOutcome::Status::skipped
+                                                             : RenderOutcome::Status::failed;
+        outcomes.push_back ({ status, entry->outcome });
+    }
     return run;
 }

@@ -7,6 +7,7 @@
 #include "tools/render/RenderReport.h"
 #include "tools/render/SndfileSink.h"
 #include "tools/render/SndfileSource.h"
+#include "tools/render/ThreadCpuTime.h"
 #include "tools/render/WavFileSink.h"
 
 RenderJob::RenderJob (const RenderTargets& files, const std::vector<AutomationRequest>& automations,
@@ -22,6 +23,7 @@ juce::Result RenderJob::setUpAutomation()
 
 juce::Result RenderJob::fitGrid()
 {
+    const ThreadCpuTimer timer (cpuSeconds);
     GridFit fit;
     double sampleRate = 0.0;
     if (auto scored = fitGridToFile (targets.input, fit, sampleRate); scored.failed())
@@ -62,6 +64,7 @@ juce::Result RenderJob::openSink (double sampleRate, int channels)
 
 juce::Result RenderJob::render (const std::function<void (double fraction)>& progress)
 {
+    const ThreadCpuTimer timer (cpuSeconds);
     const juce::int64 length = source->getLengthInSamples();
     RenderHooks hooks;
     hooks.beforeBlock = [this, length] (juce::int64 position)
@@ -78,6 +81,7 @@ juce::Result RenderJob::render (const std::function<void (double fraction)>& pro
 
 juce::Result RenderJob::finish()
 {
+    const ThreadCpuTimer timer (cpuSeconds);
     if (auto committed = sink->commit(); committed.failed())
         return committed;
     if (targets.report != juce::File())

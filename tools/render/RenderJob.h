@@ -47,6 +47,8 @@ public:
     /** The sample format of the output, as one phrase. */
     juce::String describeOutput() const;
     const RenderAnalysis& getAnalysis() const { return *analysis; }
+    /** CPU time spent on this file so far: grid scoring, rendering and writing the side files. */
+    double getCpuSeconds() const { return cpuSeconds; }
 
 private:
     /** The sink for the format the output's extension names. */
@@ -64,4 +66,5 @@ private:
     std::unique_ptr<AudioSink> sink;
     std::unique_ptr<RenderAnalysis> analysis;
     std::optional<GridFit> gridFit;
+    double cpuSeconds = 0.0;
 };

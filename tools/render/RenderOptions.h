@@ -41,11 +41,26 @@ struct OutputOptions
     std::optional<int> quality;
 };
 
+/** One of N tasks that share a list of files between them without talking to each other: the
+    task takes the files whose position in the list leaves its index as the remainder. */
+struct Shard
+{
+    int index = 0, count = 1;
+
+    bool takes (size_t position) const { return position % static_cast<size_t> (count) == static_cast<size_t> (index); }
+};
+
 /** What a batch run (-o DIR) adds to a single render. */
 struct BatchOptions
 {
     juce::File outputFolder;
+    /** The FILE arguments; the lines of filesFrom follow them once it is read. */
     std::vector<juce::File> inputs;
+    /** A file with one input path per line, "-" for standard input; empty for none. */
+    juce::String filesFrom;
+    Shard shard;
+    /** Gets one JSON line per file as it ends; none when unset. */
+    juce::File resultsFile;
     /** Parallel renders; 0 uses every core. */
     int jobs = 0;
     bool overwrite = false;

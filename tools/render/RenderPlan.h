@@ -20,6 +20,7 @@ struct RenderPlan
     juce::Result problem = juce::Result::ok();
 };
 
-/** Every render a request asks for, in the order given: the single INPUT OUTPUT, or each FILE of
-    -o DIR. Looks at no file; a batch FILE whose output another one already writes gets a problem. */
+/** Every render a request asks for, in the order given: the single INPUT OUTPUT, or each input of
+    -o DIR that its shard takes. Looks at no file; a batch input whose output an earlier one of the
+    whole list writes gets a problem. */
 std::vector<RenderPlan> planRenders (const RenderRequest& request);

@@ -98,11 +98,11 @@ int renderSingle (const RenderRequest& request)
         return saveState (request, job.getProcessor());
     };
     const ExecutorOptions options { request.settings, request.engine, request.encoding, 1, request.quiet };
-    std::vector<juce::Result> outcomes;
+    std::vector<RenderOutcome> outcomes;
     if (auto run = executeRenders (plans, options, hooks, outcomes); run.failed())
         return fail (run.getErrorMessage(), kExitBadSettings);
-    if (outcomes.front().failed())
-        return fail (outcomes.front().getErrorMessage());
+    if (const auto& outcome = outcomes.front(); outcome.status == RenderOutcome::Status::failed)
+        return fail (outcome.failure.getErrorMessage());
     std::cerr << description;
     return 0;
 }

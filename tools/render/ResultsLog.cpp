@@ -1,0 +1,128 @@
+#include "tools/render/ResultsLog.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace
+{
+constexpr double kResolution = 1000.0;
+
+/** JSON wants every control character escaped; the rest of the UTF-8 text goes as it is. */
+juce::String quoted (const juce::String& text)
+{
+    std::string json ("\"");
+    for (const auto* c = text.toRawUTF8(); *c != 0; ++c)
+    {
+        const auto byte = static_cast<unsigned char> (*c);
+        if (byte == '"' || byte == '\\')
+            json += { '\\', *c };
+        else if (byte == '\n')
+            json += "\\n";
+        else if (byte == '\t')
+            json += "\\t";
+        else if (byte == '\r')
+            json += "\\r";
+        else if (byte < 0x20)
+            json += ("\\u" + juce::String::toHexString (static_cast<int> (byte)).paddedLeft ('0', 4)).toStdString();
+        else
+            json += *c;
+    }
+    return juce::String::fromUTF8 ((json + "\"").c_str());
+}
+
+/** Three decimals, as in the report; a figure that is not finite has no JSON number. */
+juce::String number (double value)
+{
+    if (! std::isfinite (value))
+        return "null";
+    char text[32];
+    const auto end = std::to_chars (text, text + sizeof (text), std::round (value * kResolution) / kResolution).ptr;
+    return juce::String (text, static_cast<size_t> (end - text));
+}
+
+juce::String numbers (const std::vector<double>& values)
+{
+    juce::StringArray texts;
+    for (double value : values)
+        texts.add (number (value));
+    return "[" + texts.joinIntoString (",") + "]";
+}
+
+juce::String statusName (RenderOutcome::Status status)
+{
+    switch (status)
+    {
+        case RenderOutcome::Status::done: return "done";
+        case RenderOutcome::Status::skipped: return "skipped: output exists";
+        case RenderOutcome::Status::failed: break;
+    }
+    return "failed";
+}
+
+class JsonObject
+{
+public:
+    JsonObject& add (const char* key, const juce::String& json)
+    {
+        text << (text.isEmpty() ? "{" : ",") << quoted (key) << ":" << json;
+        return *this;
+    }
+
+    juce::String line() const { return text + "}\n"; }
+
+private:
+    juce::String text;
+};
+} // namespace
+
+RenderFigures measureFigures (const RenderJob& job)
+{
+    const auto& analysis = job.getAnalysis();
+    return { analysis.getInput().getIntegratedLufs(),
+             analysis.getOutput().getIntegratedLufs(),
+             analysis.getInput().getSamplePeakDb(),
+             analysis.getOutput().getSamplePeakDb(),
+             analysis.getTimeline().getLastMeters().f0Hz,
+             analysis.getSeconds(),
+             job.getCpuSeconds() };
+}
+
+juce::String formatResultLine (const RenderTargets& targets, const RenderOutcome& outcome, const RenderFigures* figures)
+{
+    const auto failed = outcome.status == RenderOutcome::Status::failed;
+    const auto figure = [figures] (auto value) { return figures != nullptr ? value (*figures) : juce::String ("null"); };
+    return JsonObject()
+        .add ("input", quoted (targets.input.getFullPathName()))
+        .add ("output", quoted (targets.output.getFullPathName()))
+        .add ("status", quoted (statusName (outcome.status)))
+        .add ("error", failed ? quoted (outcome.failure.getErrorMessage()) : "null")
+        .add ("inputIntegratedLufs", figure ([] (const RenderFigures& f) { return number (f.inputLufs); }))
+        .add ("inputSamplePeakDb", figure ([] (const RenderFigures& f) { return numbers (f.inputPeaksDb); }))
+        .add ("outputIntegratedLufs", figure ([] (const RenderFigures& f) { return number (f.outputLufs); }))
+        .add ("outputSamplePeakDb", figure ([] (const RenderFigures& f) { return numbers (f.outputPeaksDb); }))
+        .add ("gridF0Hz", figure ([] (const RenderFigures& f) { return number (f.gridF0Hz); }))
+        .add ("audioSeconds", figure ([] (const RenderFigures& f) { return number (f.audioSeconds); }))
+        .add ("cpuSeconds", figure ([] (const RenderFigures& f) { return number (f.cpuSeconds); }))
+        .line();
+}
+
+juce::Result ResultsLog::open (const juce::File& file)
+{
+    stream = std::make_unique<juce::FileOutputStream> (file);
+    if (stream->failedToOpen())
+        return juce::Result::fail ("cannot write the results file '" + file.getFullPathName()
+                                   + "': " + stream->getStatus().getErrorMessage());
+    return juce::Result::ok();
+}
+
+void ResultsLog::add (const juce::String& line)
+{
+    if (stream == nullptr || status.failed())
+        return;
+    stream->writeText (line, false, false, nullptr);
+    stream->flush();
+    if (stream->getStatus().failed())
+        status = juce::Result::fail ("cannot write the results file '" + stream->getFile().getFullPathName()
+                                     + "': " + stream->getStatus().getErrorMessage());
+}
