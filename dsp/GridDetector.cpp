@@ -30,11 +30,13 @@ void GridDetector::placeBands (double f0, int firstHarmonic, int count) noexcept
     }
 }
 
-// On the dense comb of the lowest fundamental many more held partials come within a hertz or
-// two of a harmonic, and only a longer history tells their slow drift from a fixed phase.
+// About a second of analyses: a held partial 1.5 Hz beside a harmonic drifts by more than a
+// whole cycle over it, while a line that is truly periodic fills the history in that time.
+// On the dense comb of the lowest fundamental many more partials come that close, and a
+// longer history still tells their drift from a fixed phase.
 int GridDetector::historyFor (double f0) noexcept
 {
-    return f0 < 200.0 ? 64 : 16;
+    return f0 < 200.0 ? 64 : 48;
 }
 
 bool GridDetector::push (float mid) noexcept

@@ -368,7 +368,7 @@ void GridDynamicEq::updateTarget (Band& band, float hold, float share) noexcept
     const bool above = band.excessDb > settings.thresholdDb;
     band.timeAboveSec = above ? band.timeAboveSec + static_cast<float> (detector.getHopSeconds()) : 0.0f;
 
-    const float target = band.timeAboveSec >= hold ? limitedCut (share * (band.excessDb - settings.thresholdDb), settings.maxCutDb) : 0.0f;
+    const float target = band.timeAboveSec >= hold ? share * limitedCut (band.excessDb - settings.thresholdDb, settings.maxCutDb) : 0.0f;
     // A transient never deepens a cut: its energy would be read as a standing line.
     band.targetDb = transient ? std::min (target, band.cutDb) : target;
 }

@@ -79,7 +79,7 @@ void GridLineCoherence::finishAnalysis (int bandCount) noexcept
 
 void GridLineCoherence::updateShare (int band) noexcept
 {
-    double sumRe = 0.0, sumIm = 0.0, sumMagnitude = 0.0, sumPower = 0.0;
+    double sumRe = 0.0, sumIm = 0.0, sumPower = 0.0;
     const size_t start = first (band);
     for (size_t i = start; i < start + static_cast<size_t> (historyLength); ++i)
     {
@@ -88,10 +88,9 @@ void GridLineCoherence::updateShare (int band) noexcept
         sumRe += re;
         sumIm += im;
         sumPower += power;
-        sumMagnitude += std::sqrt (power);
     }
     const double coherent = sumRe * sumRe + sumIm * sumIm - sumPower;
-    const double whole = sumMagnitude * sumMagnitude - sumPower;
+    const double whole = (historyLength - 1) * sumPower;
     shares[static_cast<size_t> (band)] = whole > powerFloor ? static_cast<float> (std::clamp (coherent / whole, 0.0, 1.0)) : 0.0f;
 }
 } // namespace velt
