@@ -44,7 +44,7 @@ public:
     /** The share, 0..1, of the cut its excess over the threshold earns that band k gets. */
     float cutShare (int band) const noexcept
     {
-        return detection == GridDetection::locked ? coherence.share (band) : 1.0f;
+        return detection == GridDetection::locked ? coherence.cutShare (band) : 1.0f;
     }
 
     /** How many analyses the locked mode's line histories span on a fundamental. */

@@ -9,6 +9,12 @@ namespace
 {
     constexpr double twoPi = 6.283185307179586476925286766559;
     constexpr double powerFloor = 1e-30;
+    // Over about fifty analyses a line of scattered phase scores up to about this much by
+    // chance, and a note drifting slowly beside a harmonic a little more: none of it is cut.
+    constexpr double scatterShare = 0.2;
+    // A periodic line under music keeps this much of its bin's power coherent and more:
+    // such a line is cut in full.
+    constexpr double periodicShare = 0.8;
 
     size_t first (int band) noexcept { return static_cast<size_t> (band) * GridLineCoherence::longestHistory; }
 }
@@ -91,6 +97,7 @@ void GridLineCoherence::updateShare (int band) noexcept
     }
     const double coherent = sumRe * sumRe + sumIm * sumIm - sumPower;
     const double whole = (historyLength - 1) * sumPower;
-    shares[static_cast<size_t> (band)] = whole > powerFloor ? static_cast<float> (std::clamp (coherent / whole, 0.0, 1.0)) : 0.0f;
+    const double share = whole > powerFloor ? coherent / whole : 0.0;
+    shares[static_cast<size_t> (band)] = static_cast<float> (std::clamp ((share - scatterShare) / (periodicShare - scatterShare), 0.0, 1.0));
 }
 } // namespace velt

@@ -37,13 +37,15 @@ public:
     /** Closes an analysis: every line's phase reference moves on by one hop. */
     void finishAnalysis (int bandCount) noexcept;
 
-    /** The share of the line's power that kept the periodic phase over the whole history,
-        0..1: (|sum z|^2 - sum |z|^2) / ((M - 1) sum |z|^2) over the M rotated values z. The
-        subtracted term is what values of scattered phase add on average, so a line of noise
-        scores about 0; a steady line scores 1, but only once it has filled the history, so
-        a note that has just begun is not taken for a standing line before its phase had time
-        to drift. */
-    float share (int band) const noexcept { return shares[static_cast<size_t> (band)]; }
+    /** How much of the cut the line is due, 0..1, from the share of its power that kept the
+        periodic phase over the whole history, (|sum z|^2 - sum |z|^2) / ((M - 1) sum |z|^2)
+        over the M rotated values z: nothing up to the share that scattered phases reach by
+        chance, everything from the share a periodic line keeps under music, linear between.
+        The subtracted term is what values of scattered phase add on average, so a line of
+        noise scores about 0; a steady line scores 1, but only once it has filled the history,
+        so a note that has just begun is not taken for a standing line before its phase had
+        time to drift. */
+    float cutShare (int band) const noexcept { return shares[static_cast<size_t> (band)]; }
 
 private:
     void updateShare (int band) noexcept;
