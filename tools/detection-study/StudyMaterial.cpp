@@ -15,6 +15,8 @@ namespace
     constexpr double fundamentalLevel = 0.03;
     constexpr double noiseBedRms = 0.001;
     constexpr double vibratoHz = 5.5, vibratoDepth = 0.006;
+    // The rate's random part: its size as a share of the rate, and how long it takes to change.
+    constexpr double vibratoJitter = 0.08, vibratoJitterSeconds = 0.15;
     constexpr std::array<double, 6> besideOffsetsHz { 1.5, -2.0, 3.0, -4.0, 6.0, 2.5 };
     // Equal-tempered chords (MIDI note numbers) that the placed note joins.
     constexpr std::array<std::array<int, 3>, 4> chords { { { 57, 60, 64 }, { 55, 59, 62 }, { 53, 57, 60 }, { 52, 55, 59 } } };
@@ -53,14 +55,20 @@ namespace
         for (auto& p : partialPhase)
             p = phase (random);
 
-        // A player's vibrato wanders in rate and depth; a perfectly regular one would turn into
-        // steady sidebands 5.5 Hz apart, one of which may sit still on a harmonic.
+        // A player's vibrato wanders in rate and depth from cycle to cycle; a regular one would
+        // turn into steady sidebands 5.5 Hz apart, one of which may sit still on a harmonic.
         const double wander = phase (random);
+        std::normal_distribution<double> jitter (0.0, 1.0);
+        const double jitterCoef = 1.0 - std::exp (-1.0 / (vibratoJitterSeconds * grid.sampleRate));
+        const double jitterScale = vibratoJitter * std::sqrt (2.0 / jitterCoef);
+        double rateJitter = 0.0;
         double cycles = 0.0, vibratoCycles = vibratoPhase / twoPi; // integrated, so that pitch and rate bend smoothly
         for (size_t n = start; n < end; ++n)
         {
             const double local = static_cast<double> (n - start) / grid.sampleRate;
-            const double rate = vibratoHz * (1.0 + 0.15 * std::sin (twoPi * 0.37 * local + wander) + 0.1 * std::sin (twoPi * 0.61 * local));
+            rateJitter += jitterCoef * (jitterScale * jitter (random) - rateJitter);
+            const double regularity = vibratoJitter > 0.0 ? rateJitter : 0.0;
+            const double rate = vibratoHz * (1.0 + 0.15 * std::sin (twoPi * 0.37 * local + wander) + regularity);
             const double depth = vibratoDepth * (1.0 + 0.3 * std::sin (twoPi * 0.29 * local + 2.0 * wander));
             vibratoCycles += rate / grid.sampleRate;
             const double swing = vibrato ? depth * std::sin (twoPi * vibratoCycles) : 0.0;

@@ -3,6 +3,10 @@
 //
 //   veltrane-detection-study [--quick]
 //
+// Every material is 12 seconds long (8 with --quick); the lines are measured from the third
+// second on, once the locked mode's line histories are full. The grid runs with its default
+// settings in the engine, with the colour stages and the de-esser off.
+//
 // Prints one table row per grid and material: the clean residual of each mode, and for each
 // artifact level the mean lowering of the lines that level mode cuts by 3 dB or more, in each
 // mode, with the locked mode's share of it.
@@ -101,9 +105,20 @@ Row measure (const GridCase& grid, const MaterialCase& material, double seconds)
     return row;
 }
 
+// Below this the output is the input to the last bit: the grid cut nothing.
+constexpr double kUntouchedDb = -200.0;
+
+std::string residualText (double db)
+{
+    char text[32];
+    std::snprintf (text, sizeof text, "%.1f", db);
+    return db < kUntouchedDb ? "untouched" : text;
+}
+
 void print (const Row& row)
 {
-    std::printf ("| %s | %s | %.1f | %.1f |", row.grid.c_str(), row.material.c_str(), row.levelResidual, row.lockedResidual);
+    std::printf ("| %s | %s | %s | %s |", row.grid.c_str(), row.material.c_str(), residualText (row.levelResidual).c_str(),
+                 residualText (row.lockedResidual).c_str());
     for (const Lowering& l : row.artifact)
         std::printf (" %.1f / %.1f (%.0f %%, %d) |", l.level, l.locked, l.level > 0.0 ? 100.0 * l.locked / l.level : 0.0, l.lines);
     std::printf ("\n");
