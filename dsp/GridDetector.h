@@ -11,7 +11,7 @@
 namespace velt
 {
 /** What the grid asks of each band after every analysis: how far its harmonic stands out of
-    its neighbours, and how much of the cut that earns the detection mode lets through. In
+    its neighbours, and what share of the cut that earns the detection mode lets through. In
     level mode a band is cut for standing out, whatever put it there; in locked mode only as
     far as its line is also the periodic component that a block-wise process leaves behind.
     Both modes follow their lines all the time, so that switching between them moves the cuts
@@ -41,7 +41,8 @@ public:
         return analysis.excessOverNeighbours (frequency, f0);
     }
 
-    /** The share, 0..1, of the cut its excess over the threshold earns that band k gets. */
+    /** Band k's share, 0..1, of the cut its excess over the threshold earns: all of it in
+        level mode. */
     float cutShare (int band) const noexcept
     {
         return detection == GridDetection::locked ? coherence.cutShare (band) : 1.0f;

@@ -20,12 +20,13 @@ public:
     /** Sizes the histories for up to bandCapacity lines. Allocates. */
     void prepare (int bandCapacity);
 
-    int capacity() const noexcept { return static_cast<int> (shares.size()); }
+    int capacity() const noexcept { return static_cast<int> (cutShares.size()); }
 
     /** Forgets every line's history and restarts the phase reference. */
     void clear() noexcept;
 
-    /** Follows the history of the last `analyses` (1..longestHistory) analyses from now on. */
+    /** Follows the history of the last `analyses` (1..longestHistory) analyses from now on;
+        set before placing the lines. */
     void setHistoryLength (int analyses) noexcept;
 
     /** Puts line `band` on `frequency`, analysed every hopSeconds, and forgets its history. */
@@ -45,16 +46,16 @@ public:
         noise scores about 0; a steady line scores 1, but only once it has filled the history,
         so a note that has just begun is not taken for a standing line before its phase had
         time to drift. */
-    float cutShare (int band) const noexcept { return shares[static_cast<size_t> (band)]; }
+    float cutShare (int band) const noexcept { return cutShares[static_cast<size_t> (band)]; }
 
 private:
-    void updateShare (int band) noexcept;
+    void updateCutShare (int band) noexcept;
 
     int32_t historyLength = 16;
     int32_t slot = 0;
     // Per line: the phase advance over one hop, and the phase reached so far, in cycles.
     std::vector<double> advance, phase;
-    std::vector<float> shares;
+    std::vector<float> cutShares;
     // Per line, longestHistory rotated values, of which the first historyLength are in use.
     std::vector<float> historyRe, historyIm;
 };
