@@ -83,6 +83,47 @@ StereoMaterial processed (const StereoMaterial& input, const GridCase& grid, vel
     return output;
 }
 
+Reaction reactionToArtifact (const GridCase& grid, velt::GridDetection mode, double rmsDbfs)
+{
+    constexpr double onsetSeconds = 1.0;
+    StereoMaterial input = demoAtRate (grid);
+    const size_t length = input.left.size();
+    const double totalSeconds = static_cast<double> (length) / grid.sampleRate;
+    const auto onset = static_cast<size_t> (onsetSeconds * grid.sampleRate);
+    const StereoMaterial artifact = periodicArtifact (grid, rmsDbfs, length);
+    for (size_t n = onset; n < length; ++n)
+    {
+        input.left[n] += artifact.left[n];
+        input.right[n] += artifact.right[n];
+    }
+
+    auto engine = std::make_unique<velt::ZaduvidaEngine>();
+    engine->prepare (grid.sampleRate);
+    engine->reset();
+    const velt::EngineParameters settings = gridAlone (grid, mode);
+    std::vector<double> meanCut; // one value per block
+    for (size_t start = 0; start < length; start += blockLength)
+    {
+        const int n = static_cast<int> (std::min<size_t> (blockLength, length - start));
+        engine->setParameters (settings);
+        engine->process (input.left.data() + start, input.right.data() + start, n);
+        const auto& eq = engine->getGrid();
+        double sum = 0.0;
+        for (int k = 0; k < eq.getBandCount(); ++k)
+            sum += eq.getBandCut (k);
+        meanCut.push_back (eq.getBandCount() > 0 ? sum / eq.getBandCount() : 0.0);
+    }
+
+    const double settled = meanCut.back();
+    const auto secondsTo = [&] (double share) {
+        for (size_t b = 0; b < meanCut.size(); ++b)
+            if (meanCut[b] >= share * settled)
+                return static_cast<double> (b * blockLength) / grid.sampleRate - onsetSeconds;
+        return totalSeconds - onsetSeconds;
+    };
+    return { secondsTo (0.5), secondsTo (0.9) };
+}
+
 double residualDb (const StereoMaterial& input, const StereoMaterial& output)
 {
     double difference = 0.0, reference = 0.0;

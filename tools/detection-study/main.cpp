@@ -9,7 +9,8 @@
 //
 // Prints one table row per grid and material: the clean residual of each mode, and for each
 // artifact level the mean lowering of the lines that level mode cuts by 3 dB or more, in each
-// mode, with the locked mode's share of it.
+// mode, with the locked mode's share of it; then how soon each mode cuts an artifact that joins
+// the demo track a second in.
 
 #include "tools/detection-study/StudyMeasures.h"
 #include "tools/detection-study/StudyMaterial.h"
@@ -158,5 +159,14 @@ int main (int argc, char** argv)
     std::printf ("\n|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows)
         print (row);
+
+    std::printf ("\n| grid | artifact (dBFS) | level: half, nine tenths of the cut after (s) | locked (s) |\n|---|---|---|---|\n");
+    for (const GridCase& grid : kGrids)
+        for (double a : { -40.0, -48.0 })
+        {
+            const study::Reaction level = study::reactionToArtifact (grid, GridDetection::level, a);
+            const study::Reaction locked = study::reactionToArtifact (grid, GridDetection::locked, a);
+            std::printf ("| %s | %.0f | %.2f, %.2f | %.2f, %.2f |\n", grid.name, a, level.half, level.most, locked.half, locked.most);
+        }
     return 0;
 }
