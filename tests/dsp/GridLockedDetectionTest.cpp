@@ -19,13 +19,15 @@ struct GridCase
     int f0Index;
 };
 
-// The three grids at their own rates, and the 375 Hz grid at 44.1 kHz, where the period does
-// not divide the hop and every harmonic's phase moves on by a fraction of a cycle per analysis.
+// The three grids at their own rates; the 375 Hz grid at 44.1 kHz, where the period does not
+// divide the hop and every harmonic's phase moves on by a fraction of a cycle per analysis;
+// and the longer analysis above 64 kHz.
 const GridCase kGrids[] = {
     { "344.53 Hz at 44.1 kHz", 44100.0, 0 },
     { "375 Hz at 48 kHz", 48000.0, 1 },
     { "86.13 Hz at 44.1 kHz", 44100.0, 2 },
     { "375 Hz at 44.1 kHz", 44100.0, 1 },
+    { "344.53 Hz at 96 kHz", 96000.0, 0 },
 };
 
 constexpr int harmonic = 5;
