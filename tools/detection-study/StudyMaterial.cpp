@@ -67,8 +67,7 @@ namespace
         {
             const double local = static_cast<double> (n - start) / grid.sampleRate;
             rateJitter += jitterCoef * (jitterScale * jitter (random) - rateJitter);
-            const double regularity = vibratoJitter > 0.0 ? rateJitter : 0.0;
-            const double rate = vibratoHz * (1.0 + 0.15 * std::sin (twoPi * 0.37 * local + wander) + regularity);
+            const double rate = vibratoHz * (1.0 + 0.15 * std::sin (twoPi * 0.37 * local + wander) + rateJitter);
             const double depth = vibratoDepth * (1.0 + 0.3 * std::sin (twoPi * 0.29 * local + 2.0 * wander));
             vibratoCycles += rate / grid.sampleRate;
             const double swing = vibrato ? depth * std::sin (twoPi * vibratoCycles) : 0.0;
