@@ -21,6 +21,19 @@ velt::EngineParameters defaultsOnGrid (int f0Index)
     return p;
 }
 
+/** The grid alone, colour stages and de-esser off, in the given detection mode. */
+velt::EngineParameters gridAlone (int f0Index, velt::GridDetection detection)
+{
+    velt::EngineParameters p = defaultsOnGrid (f0Index);
+    p.grid.detection = detection;
+    p.deEsser.on = false;
+    p.lpfOn = false;
+    p.transformer.on = false;
+    p.tape.on = false;
+    p.eqOn = false;
+    return p;
+}
+
 velt::EngineParameters everyStageOn (int f0Index)
 {
     velt::EngineParameters p = defaultsOnGrid (f0Index);
@@ -127,6 +140,14 @@ void everyStageOnAllBandsCutting (benchmark::State& state, double sampleRate)
     engine.measure (state);
 }
 
+void gridAloneAllBandsCutting (benchmark::State& state, velt::GridDetection detection)
+{
+    constexpr double rate = 44100.0;
+    LoopedEngine engine (gridAlone (2, detection), combOverNoise (velt::kPresetF0[2], rate), rate);
+    engine.run (settleSeconds);
+    engine.measure (state);
+}
+
 /** Long enough for every recursive state left by the loud part to decay into the denormal range. */
 void silenceAfterLoudDemo (benchmark::State& state)
 {
@@ -145,6 +166,12 @@ BENCHMARK_CAPTURE (engineOnDemo, every_stage_f0_375Hz, everyStageOn (1), true);
 // Without the comb nothing stands out of the grid: the grid's cost is its analysis alone.
 BENCHMARK_CAPTURE (engineOnDemo, colour_stages_alone_no_comb, colourStagesAlone(), false);
 BENCHMARK_CAPTURE (engineOnDemo, grid_idle_no_comb, defaultsOnGrid (1), false);
+// The two detection modes on the grid alone: locked mode adds one rotation and one sum over
+// the line's history per band and analysis.
+BENCHMARK_CAPTURE (engineOnDemo, grid_alone_level_f0_375Hz, gridAlone (1, velt::GridDetection::level), true);
+BENCHMARK_CAPTURE (engineOnDemo, grid_alone_locked_f0_375Hz, gridAlone (1, velt::GridDetection::locked), true);
+BENCHMARK_CAPTURE (gridAloneAllBandsCutting, level_86Hz_at_44k1Hz, velt::GridDetection::level);
+BENCHMARK_CAPTURE (gridAloneAllBandsCutting, locked_86Hz_at_44k1Hz, velt::GridDetection::locked);
 BENCHMARK_CAPTURE (everyStageOnAllBandsCutting, at_44k1Hz, 44100.0);
 BENCHMARK_CAPTURE (everyStageOnAllBandsCutting, at_48kHz, 48000.0);
 BENCHMARK (silenceAfterLoudDemo)->Arg (0)->Arg (20)->Arg (60);

@@ -96,10 +96,20 @@ void GridAnalysis::computeSpectrum() noexcept
     silent = total / binCount < silentMeanPower;
 }
 
+int GridAnalysis::binOf (double frequency) const noexcept
+{
+    return static_cast<int> (std::lround (frequency / binHz));
+}
+
+bool GridAnalysis::hasNeighbourhood (int bin) const noexcept
+{
+    return bin >= guardBins && bin < binCount - guardBins;
+}
+
 std::optional<float> GridAnalysis::excessOverNeighbours (double frequency, double f0) noexcept
 {
-    const auto bin = static_cast<int> (std::lround (frequency / binHz));
-    if (bin < guardBins || bin >= binCount - guardBins)
+    const int bin = binOf (frequency);
+    if (! hasNeighbourhood (bin))
         return std::nullopt;
 
     const auto at = [this] (int k) { return power[static_cast<size_t> (k)]; };

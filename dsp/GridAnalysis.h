@@ -29,6 +29,14 @@ public:
         0 Hz or to Nyquist for a neighbourhood on both sides. */
     std::optional<float> excessOverNeighbours (double frequency, double f0) noexcept;
 
+    /** The bin nearest `frequency`. */
+    int binOf (double frequency) const noexcept;
+    /** Whether a harmonic on `bin` has a neighbourhood on both sides. */
+    bool hasNeighbourhood (int bin) const noexcept;
+    /** The last spectrum's complex value on `bin`. */
+    float realAt (int bin) const noexcept { return re[static_cast<size_t> (bin)]; }
+    float imaginaryAt (int bin) const noexcept { return im[static_cast<size_t> (bin)]; }
+
     int getFftSize() const noexcept { return fftSize; }
     int getHop() const noexcept { return hop; }
     double getHopSeconds() const noexcept { return hopSeconds; }

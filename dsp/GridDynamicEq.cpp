@@ -55,7 +55,7 @@ namespace
 void GridDynamicEq::prepare (double rate)
 {
     sampleRate = rate;
-    analysis.prepare (rate);
+    detector.prepare (rate);
     fastAttack = onePoleCoefficientFloat (0.001, rate);
     fastRelease = onePoleCoefficientFloat (0.060, rate);
     slowCoef = onePoleCoefficientFloat (0.120, rate);
@@ -68,6 +68,7 @@ void GridDynamicEq::setParameters (const GridParameters& parameters) noexcept
 {
     const GridParameters old = settings;
     settings = parameters;
+    detector.setMode (parameters.detection);
 
     const bool harmonicsMoved = parameters.fixedBandwidth != old.fixedBandwidth || parameters.f0Index != old.f0Index
                                 || std::abs (parameters.startHarmonic - old.startHarmonic) > 0.01f;
@@ -99,6 +100,7 @@ void GridDynamicEq::rebuildBands() noexcept
 
         placeBand (bands[static_cast<size_t> (bandCount)], frequency);
     }
+    detector.placeBands (f0, firstHarmonic, bandCount);
 
     for (size_t k = static_cast<size_t> (bandCount); k < bands.size(); ++k)
     {
@@ -189,12 +191,12 @@ void GridDynamicEq::updateTimeConstants() noexcept
     const double speed = boundedSpeed (settings.speed);
     attackCoef = onePoleCoefficientFloat (0.010 / speed, sampleRate);
     releaseCoef = onePoleCoefficientFloat (0.150 / speed, sampleRate);
-    excessCoef = onePoleCoefficientFloat (0.120 / speed, 1.0 / analysis.getHopSeconds());
+    excessCoef = onePoleCoefficientFloat (0.120 / speed, 1.0 / detector.getHopSeconds());
 }
 
 void GridDynamicEq::clearState() noexcept
 {
-    analysis.clear();
+    detector.clear();
     for (Band& band : bands)
     {
         band.cutDb = band.targetDb = 0.0f;
@@ -233,7 +235,7 @@ int GridDynamicEq::beginRun (const float* left, const float* right, int n) noexc
         const float mid = (left[k] + right[k]) * 0.5f;
         followTransients (std::abs (mid));
         frozen[k] = transient;
-        if (! analysis.push (mid))
+        if (! detector.push (mid))
             continue;
         if (i > 0)
         {
@@ -338,7 +340,7 @@ void GridDynamicEq::followTransients (float level) noexcept
 
 void GridDynamicEq::analyse() noexcept
 {
-    if (analysis.isSilent())
+    if (detector.isSilent())
     {
         for (int k = 0; k < bandCount; ++k)
             dropTarget (bands[static_cast<size_t> (k)]);
@@ -347,14 +349,14 @@ void GridDynamicEq::analyse() noexcept
     {
         const float hold = std::max (settings.holdMs * 0.001f / std::max (settings.speed, 0.25f), 0.002f);
         for (int k = 0; k < bandCount; ++k)
-            updateTarget (bands[static_cast<size_t> (k)], hold);
+            updateTarget (bands[static_cast<size_t> (k)], hold, detector.cutShare (k));
     }
     collectLiveBands();
 }
 
-void GridDynamicEq::updateTarget (Band& band, float hold) noexcept
+void GridDynamicEq::updateTarget (Band& band, float hold, float share) noexcept
 {
-    const auto excess = analysis.excessOverNeighbours (band.freq, f0);
+    const auto excess = detector.excessOverNeighbours (band.freq, f0);
     if (! excess)
     {
         dropTarget (band);
@@ -364,9 +366,9 @@ void GridDynamicEq::updateTarget (Band& band, float hold) noexcept
     band.excessDb += (*excess - band.excessDb) * excessCoef;
     band.excessShownDb = band.excessDb;
     const bool above = band.excessDb > settings.thresholdDb;
-    band.timeAboveSec = above ? band.timeAboveSec + static_cast<float> (analysis.getHopSeconds()) : 0.0f;
+    band.timeAboveSec = above ? band.timeAboveSec + static_cast<float> (detector.getHopSeconds()) : 0.0f;
 
-    const float target = band.timeAboveSec >= hold ? limitedCut (band.excessDb - settings.thresholdDb, settings.maxCutDb) : 0.0f;
+    const float target = band.timeAboveSec >= hold ? share * limitedCut (band.excessDb - settings.thresholdDb, settings.maxCutDb) : 0.0f;
     // A transient never deepens a cut: its energy would be read as a standing line.
     band.targetDb = transient ? std::min (target, band.cutDb) : target;
 }

@@ -2,7 +2,7 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/EngineParameters.h"
-#include "dsp/GridAnalysis.h"
+#include "dsp/GridDetector.h"
 #include "dsp/PairBiquad.h"
 
 #include <array>
@@ -94,8 +94,8 @@ public:
     float getHighCutRaw() const noexcept { return highCutRaw; }
     float getHighCutScaled() const noexcept { return highCutScaled; }
     float getMaxCutScaled() const noexcept { return maxCutScaled; }
-    int getFftSize() const noexcept { return analysis.getFftSize(); }
-    int getHop() const noexcept { return analysis.getHop(); }
+    int getFftSize() const noexcept { return detector.getFftSize(); }
+    int getHop() const noexcept { return detector.getHop(); }
 
 private:
     void rebuildBands() noexcept;
@@ -108,7 +108,7 @@ private:
 
     void followTransients (float level) noexcept;
     void analyse() noexcept;
-    void updateTarget (Band& band, float hold) noexcept;
+    void updateTarget (Band& band, float hold, float share) noexcept;
 
     void packLiveBands() noexcept;
     void publishLiveBands() noexcept;
@@ -126,7 +126,7 @@ private:
     int32_t firstHarmonic = 1;
     int32_t bandCount = 0;
     float amount = 1.0f;
-    GridAnalysis analysis;
+    GridDetector detector;
     // One more than the bands there can be: the last never gets a frequency and rests for ever.
     std::array<Band, maxBands + 1> bands {};
     static constexpr int16_t spareBand = maxBands;
