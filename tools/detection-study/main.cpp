@@ -2,6 +2,7 @@
 // how far each lowers a periodic artifact added to it, on every grid the engine offers.
 //
 //   veltrane-detection-study [--quick]
+//   veltrane-detection-study --write-held-notes FILE.wav
 //
 // Every material is 12 seconds long (8 with --quick); the lines are measured from the third
 // second on, once the locked mode's line histories are full. The grid runs with its default
@@ -11,7 +12,11 @@
 // artifact level the mean lowering of the lines that level mode cuts by 3 dB or more, in each
 // mode, with the locked mode's share of it; then how soon each mode cuts an artifact that joins
 // the demo track a second in.
+//
+// --write-held-notes writes the clean material of notes beside the 375 Hz grid's harmonics at
+// 48 kHz instead, for the renderer to draw both modes' plots of.
 
+#include "tools/detection-study/FloatWav.h"
 #include "tools/detection-study/StudyMeasures.h"
 #include "tools/detection-study/StudyMaterial.h"
 
@@ -124,10 +129,22 @@ void print (const Row& row)
         std::printf (" %.1f / %.1f (%.0f %%, %d) |", l.level, l.locked, l.level > 0.0 ? 100.0 * l.locked / l.level : 0.0, l.lines);
     std::printf ("\n");
 }
+
+int writeHeldNotes (const char* path)
+{
+    const GridCase& grid = kGrids[1];
+    if (study::writeFloatWav (path, study::heldNotes (grid, Placement::beside, false, 12.0), grid.sampleRate))
+        return 0;
+    std::fprintf (stderr, "cannot write %s\n", path);
+    return 1;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp (argv[1], "--write-held-notes") == 0)
+        return writeHeldNotes (argv[2]);
+
     const bool quick = argc > 1 && std::strcmp (argv[1], "--quick") == 0;
     const double seconds = quick ? 8.0 : 12.0;
 
