@@ -68,7 +68,7 @@ juce::String describeGridFit (const GridFit& fit)
     for (const auto& c : fit.candidates)
         text << "  " << hertz (c.f0Hz).paddedLeft (' ', 9) << "  period " << juce::String (c.periodSamples, 2)
              << (c.folded ? " (fold)" : " (spectrum)") << "  score " << juce::String (c.periodicity.scoreDb, 1)
-             << " dB  repeating " << juce::String (100.0 * c.periodicity.periodicShare, 1) << " %  grid detection "
+             << " dB  repeating " << juce::String (100.0 * c.periodicity.periodicShare, 1) << " %  level detection "
              << c.excess.overThreshold << " of " << c.excess.harmonics << " harmonics over 4 dB"
              << (c.fits ? "  fits" : "") << "\n";
     return text + "  chosen: " + describeGridChoice (fit) + "\n";
