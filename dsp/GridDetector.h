@@ -19,6 +19,7 @@ namespace velt
 class GridDetector
 {
 public:
+    /** The most bands a grid has: its lowest fundamental's harmonics up to 20 kHz, with room. */
     static constexpr int maxBands = 240;
 
     /** Sizes the analysis and the line histories for the rate. Allocates. */

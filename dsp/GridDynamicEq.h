@@ -22,7 +22,7 @@ struct GridFourBands;
 class GridDynamicEq
 {
 public:
-    static constexpr int maxBands = 240;
+    static constexpr int maxBands = GridDetector::maxBands;
     /** A designed gain no cut can ask for, so that the next filtering band designs its section. */
     static constexpr float neverDesigned = -1000.0f;
 
