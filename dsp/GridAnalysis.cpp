@@ -25,14 +25,14 @@ namespace
     constexpr double peakPickingBiasDb = 5.0;
 }
 
-void GridAnalysis::prepare (double sampleRate)
+void GridAnalysis::prepare (double sampleRate, const simd::Kernels& kernels)
 {
     fftSize = sampleRate > 64000.0 ? 16384 : 8192;
     hop = fftSize / 8;
     binCount = fftSize / 2;
     binHz = sampleRate / fftSize;
     hopSeconds = hop / sampleRate;
-    fft.prepare (fftSize);
+    fft.prepare (fftSize, kernels);
 
     const auto size = static_cast<size_t> (fftSize);
     ring.assign (size, 0.0f);

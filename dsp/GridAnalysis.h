@@ -14,7 +14,7 @@ class GridAnalysis
 {
 public:
     /** 8192 points, or 16384 above 64 kHz. Allocates every buffer and clears the history. */
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, const simd::Kernels& kernels = simd::kernelsForThisMachine());
 
     void clear() noexcept;
 

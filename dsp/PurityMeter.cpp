@@ -1,6 +1,6 @@
 #include "dsp/PurityMeter.h"
 
-#include "dsp/Float4.h"
+#include "dsp/simd/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,31 +18,12 @@ namespace
     constexpr double highestHz = 20000.0;
     constexpr float smoothing = 0.25f;
     constexpr double twoPi = 6.283185307179586476925286766559;
-
-    /** The four lanes in the opposite order. */
-    Float4 reversed (Float4 x) noexcept
-    {
-#if VELT_FLOAT4_SSE
-        return Float4 (_mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3)));
-#else
-        return { { x.x[3], x.x[2], x.x[1], x.x[0] } };
-#endif
-    }
-
-    Float4 everyLane (float x) noexcept
-    {
-#if VELT_FLOAT4_SSE
-        return Float4 (_mm_set1_ps (x));
-#else
-        return { { x, x, x, x } };
-#endif
-    }
 }
 
-void PurityMeter::prepare (double rate)
+void PurityMeter::prepare (double rate, const simd::Kernels& kernels)
 {
     sampleRate = rate;
-    halfFft.prepare (halfSize);
+    halfFft.prepare (halfSize, kernels);
 
     window.resize (fftSize);
     for (int n = 0; n < fftSize; ++n)
@@ -149,12 +130,12 @@ void PurityMeter::transformWindowed() noexcept
     float* xIm = spectrumIm.data();
     int k = lowestBin;
     // Four bins at a time: the mirrored bins M - k - 3 .. M - k are loaded and turned around.
-    const Float4 half = everyLane (0.5f);
+    const Float4 half (0.5f);
     for (; k + 3 <= highestBin; k += 4)
     {
         const Float4 ar = Float4::load (zRe + k), ai = Float4::load (zIm + k);
-        const Float4 br = reversed (Float4::load (zRe + halfSize - k - 3));
-        const Float4 bi = reversed (Float4::load (zIm + halfSize - k - 3));
+        const Float4 br = Float4::load (zRe + halfSize - k - 3).reversed();
+        const Float4 bi = Float4::load (zIm + halfSize - k - 3).reversed();
         const Float4 evenRe = half * (ar + br), evenIm = half * (ai - bi);
         const Float4 oddRe = half * (ai + bi), oddIm = half * (br - ar);
         const Float4 ck = Float4::load (c + k), sk = Float4::load (s + k);

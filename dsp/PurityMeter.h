@@ -13,7 +13,7 @@ class PurityMeter
 {
 public:
     /** Allocates the FFT tables and buffers. */
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, const simd::Kernels& kernels = simd::kernelsForThisMachine());
 
     /** One removed-signal sample; gridF0 is the grid's current fundamental in Hz. */
     void push (float removed, double gridF0) noexcept;
