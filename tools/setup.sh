@@ -18,6 +18,9 @@ packages=(
     # Other LV2 plug-ins beside ours, so that the hosting tests always have to pick ours out.
     lsp-plugins-lv2 x42-plugins
     ardour
+    # The engine cross-built for aarch64 and its tests run under emulation; GoogleTest is built
+    # for it from libgtest-dev's sources.
+    crossbuild-essential-arm64 qemu-user
 )
 
 missing=()
