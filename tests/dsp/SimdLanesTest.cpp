@@ -1,3 +1,4 @@
+#include "dsp/PairBiquad.h"
 #include "dsp/simd/Double2.h"
 #include "dsp/simd/Float4.h"
 #include "dsp/simd/Target.h"
@@ -115,6 +116,31 @@ TEST (SimdLanes, MasksTellEachLaneApart)
     EXPECT_EQ (((a <= b) & (a > Float4 (1.5f))).bits(), 0b0010);
     EXPECT_EQ (((a < b) | (a > b)).bits(), 0b0101);
     EXPECT_EQ (lanesOf (Float4::select (a <= b, a, Float4 (-1.0f))), (Lanes { 1.0f, 2.0f, -1.0f, -1.0f }));
+}
+
+// As the stages run a section over a run and round each pair before the next: the recursion
+// leaves a vectoriser only the two lanes to fuse, whose round trips must still each round.
+TEST (SimdLanes, ASectionRoundingItsPairsGivesEachChannelAlone)
+{
+    const velt::BiquadCoefficients c { 0.99, -1.9, 0.98, -1.8, 0.81 };
+    const velt::PairBiquad pair (c);
+    velt::StereoBiquadState stereo;
+    velt::BiquadState left, right;
+    std::array<Double2, 64> run;
+    for (size_t i = 0; i < run.size(); ++i)
+        run[i] = Double2 (0.1 * static_cast<double> (i % 7), -0.3 / static_cast<double> (i + 1));
+    const auto input = run;
+
+    for (auto& x : run)
+        x = pair.process (stereo, x).roundedToFloat();
+
+    for (size_t i = 0; i < run.size(); ++i)
+    {
+        const auto expectedLeft = static_cast<float> (left.process (c, input[i].left()));
+        const auto expectedRight = static_cast<float> (right.process (c, input[i].right()));
+        ASSERT_EQ (run[i].left(), static_cast<double> (expectedLeft)) << i;
+        ASSERT_EQ (run[i].right(), static_cast<double> (expectedRight)) << i;
+    }
 }
 
 TEST (SimdLanes, PowerOfTwoComesExactlyFromTheShiftedInteger)
