@@ -13,8 +13,8 @@ namespace velt
 class Radix2Fft
 {
 public:
-    /** Sizes the tables for the smallest power of two of at least n (and at least 2); the passes
-        from half-length 4 on run on the kernels'. Allocates. */
+    /** Sizes the tables for the smallest power of two of at least n (and at least 2); the
+        passes from half-length 4 on run on the given kernel set. Allocates. */
     void prepare (int n, const simd::Kernels& kernels = simd::kernelsForThisMachine());
 
     /** Transforms size() complex values in place: X[k] = sum x[n] e^(-j 2 pi k n / N). */
