@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/Double2.h"
 #include "dsp/PairTanh.h"
+#include "dsp/simd/Double2.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/Double2.h"
+#include "dsp/simd/Double2.h"
 
 namespace velt
 {

@@ -25,20 +25,23 @@ namespace
     constexpr double peakPickingBiasDb = 5.0;
 }
 
-void GridAnalysis::prepare (double sampleRate)
+void GridAnalysis::prepare (double sampleRate, const simd::Kernels& kernels)
 {
     fftSize = sampleRate > 64000.0 ? 16384 : 8192;
     hop = fftSize / 8;
     binCount = fftSize / 2;
     binHz = sampleRate / fftSize;
     hopSeconds = hop / sampleRate;
-    fft.prepare (fftSize);
+    fft.prepare (fftSize, kernels);
 
     const auto size = static_cast<size_t> (fftSize);
+    const auto bins = static_cast<size_t> (binCount);
     ring.assign (size, 0.0f);
-    re.assign (size, 0.0f);
-    im.assign (size, 0.0f);
-    power.assign (static_cast<size_t> (binCount), 0.0f);
+    re.assign (bins, 0.0f);
+    im.assign (bins, 0.0f);
+    spectrumRe.assign (bins, 0.0f);
+    spectrumIm.assign (bins, 0.0f);
+    power.assign (bins, 0.0f);
     scratch.assign (scratchCapacity, 0.0f);
     selection.assign (scratchCapacity, 0.0f);
     spareBelow.assign (scratchCapacity, 0.0f);
@@ -75,20 +78,28 @@ bool GridAnalysis::push (float mid) noexcept
 void GridAnalysis::computeSpectrum() noexcept
 {
     // Oldest sample first: the part of the ring from the write position on is the older one.
-    const int older = fftSize - writePos;
-    for (int n = 0; n < older; ++n)
-        re[static_cast<size_t> (n)] = ring[static_cast<size_t> (writePos + n)] * window[static_cast<size_t> (n)];
-    for (int n = older; n < fftSize; ++n)
-        re[static_cast<size_t> (n)] = ring[static_cast<size_t> (n - older)] * window[static_cast<size_t> (n)];
-    std::fill (im.begin(), im.end(), 0.0f);
+    // Analyses fall on whole hops, so the ring's wrap lies between two pairs.
+    const int olderPairs = (fftSize - writePos) / 2;
+    const auto pack = [this] (int firstPair, int endPair, int offset) noexcept {
+        for (int m = firstPair; m < endPair; ++m)
+        {
+            const auto n = static_cast<size_t> (2 * m);
+            const auto r = static_cast<size_t> (2 * m + offset);
+            re[static_cast<size_t> (m)] = ring[r] * window[n];
+            im[static_cast<size_t> (m)] = ring[r + 1] * window[n + 1];
+        }
+    };
+    pack (0, olderPairs, writePos);
+    pack (olderPairs, binCount, writePos - fftSize);
 
-    fft.forward (re.data(), im.data());
+    fft.transformPairs (re.data(), im.data());
+    fft.splitBins (re.data(), im.data(), 0, binCount - 1, spectrumRe.data(), spectrumIm.data());
 
     double total = 0.0;
     for (size_t k = 0; k < static_cast<size_t> (binCount); ++k)
     {
-        const double real = re[k];
-        const double imaginary = im[k];
+        const double real = spectrumRe[k];
+        const double imaginary = spectrumIm[k];
         const double binPower = real * real + imaginary * imaginary;
         power[k] = static_cast<float> (binPower);
         total += binPower;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/Radix2Fft.h"
+#include "dsp/RealFft.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +14,7 @@ class GridAnalysis
 {
 public:
     /** 8192 points, or 16384 above 64 kHz. Allocates every buffer and clears the history. */
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, const simd::Kernels& kernels = simd::kernelsForThisMachine());
 
     void clear() noexcept;
 
@@ -46,13 +46,15 @@ private:
     int gatherNeighbours (int bin, int halfWidth) noexcept;
     double medianOfGathered (int count) noexcept;
 
-    Radix2Fft fft;
+    RealFft fft;
     int32_t fftSize = 8192;
     int32_t hop = 1024;
     int32_t binCount = 4096;
     double binHz = 48000.0 / 8192.0;
     double hopSeconds = 1024.0 / 48000.0;
-    std::vector<float> ring, window, re, im, power, scratch;
+    // The window and the ring of fftSize samples; the windowed samples in pairs, the half-length
+    // transform in their place, then the bins below Nyquist and their power.
+    std::vector<float> ring, window, re, im, spectrumRe, spectrumIm, power, scratch;
     // Where the median's selection works, so that the gathered values stay as they are.
     std::vector<float> selection, spareBelow, spareAbove;
     int32_t writePos = 0;

@@ -1,7 +1,7 @@
-#include "dsp/Float4.h"
 #include "dsp/GridBandThresholds.h"
 #include "dsp/GridDynamicEq.h"
 #include "dsp/OnePole.h"
+#include "dsp/simd/Float4.h"
 
 #include <array>
 #include <limits>
@@ -32,16 +32,17 @@ namespace
     }
 }
 
-/** What every group of four bands shares on one run. */
+/** What every group of bands shares on one run. */
 struct GridLaneRules
 {
     Float4 zero, attack, release, maxCut, activation, deactivation, redesignStep, amount;
 };
 
-/** Four neighbouring live bands: their records and their moving values as lanes. */
-struct GridFourBands
+/** As many neighbouring live bands as a Float4 has lanes: their records and their moving
+    values as lanes. */
+struct GridBandGroup
 {
-    std::array<GridDynamicEq::Band*, 4> records;
+    std::array<GridDynamicEq::Band*, Float4::lanes> records;
     Float4 cut, designed, target;
     Mask4 active, high;
 };
@@ -49,14 +50,14 @@ struct GridFourBands
 namespace
 {
     /** Redesigns and deactivates sections, lane by lane: rare, so kept out of the sample loop. */
-    [[gnu::noinline]] void applyDesignEvents (GridFourBands& four, Float4 gain, Mask4 deactivating, Mask4 redesigning) noexcept
+    [[gnu::noinline]] void applyDesignEvents (GridBandGroup& group, Float4 gain, Mask4 deactivating, Mask4 redesigning) noexcept
     {
-        std::array<float, 4> designed { four.designed.lane (0), four.designed.lane (1), four.designed.lane (2),
-                                        four.designed.lane (3) };
+        std::array<float, Float4::lanes> designed;
+        group.designed.store (designed.data());
         const int deactivateBits = deactivating.bits(), redesignBits = redesigning.bits();
         for (size_t g = 0; g < designed.size(); ++g)
         {
-            GridDynamicEq::Band& band = *four.records[g];
+            GridDynamicEq::Band& band = *group.records[g];
             if ((redesignBits >> g & 1) != 0)
             {
                 designed[g] = gain.lane (static_cast<int> (g));
@@ -68,37 +69,37 @@ namespace
                 band.state.clear();
             }
         }
-        four.designed = { designed[0], designed[1], designed[2], designed[3] };
+        group.designed = Float4::load (designed.data());
     }
 
-    /** Moves the four cuts and decides which sections filter, redesigning and deactivating
+    /** Moves the group's cuts and decides which sections filter, redesigning and deactivating
         the sections whose cut asks for it; returns the sections that filter. */
-    [[gnu::always_inline]] inline Mask4 stepCuts (GridFourBands& four, bool frozen, const GridLaneRules& rules,
+    [[gnu::always_inline]] inline Mask4 stepCuts (GridBandGroup& group, bool frozen, const GridLaneRules& rules,
                                                   Mask4& designChanged) noexcept
     {
-        four.cut = movedCuts (four.cut, four.target, frozen ? rules.zero : rules.attack, rules.release, rules.maxCut);
+        group.cut = movedCuts (group.cut, group.target, frozen ? rules.zero : rules.attack, rules.release, rules.maxCut);
 
-        const Mask4 idle = (! four.active) & (four.cut <= rules.activation);
-        const Mask4 deactivating = four.active & (four.cut < rules.deactivation);
+        const Mask4 idle = (! group.active) & (group.cut <= rules.activation);
+        const Mask4 deactivating = group.active & (group.cut < rules.deactivation);
         const Mask4 filtering = ! (idle | deactivating);
-        const Float4 gain = -four.cut * rules.amount;
-        const Mask4 redesigning = filtering & (rules.redesignStep < (gain - four.designed).abs());
+        const Float4 gain = -group.cut * rules.amount;
+        const Mask4 redesigning = filtering & (rules.redesignStep < (gain - group.designed).abs());
         if (const Mask4 events = deactivating | redesigning; events.bits() != 0)
         {
-            applyDesignEvents (four, gain, deactivating, redesigning);
+            applyDesignEvents (group, gain, deactivating, redesigning);
             designChanged = designChanged | events;
         }
-        four.active = filtering;
+        group.active = filtering;
         return filtering;
     }
 
-    /** The four sections in cascade order, each only where it filters. */
-    [[gnu::always_inline]] inline Double2 filterPair (const GridFourBands& four, Mask4 filtering, Double2 pair) noexcept
+    /** The group's sections in cascade order, each only where it filters. */
+    [[gnu::always_inline]] inline Double2 filterPair (const GridBandGroup& group, Mask4 filtering, Double2 pair) noexcept
     {
         const int bits = filtering.bits();
-        for (size_t g = 0; g < four.records.size(); ++g)
+        for (size_t g = 0; g < group.records.size(); ++g)
             if ((bits >> g & 1) != 0)
-                pair = four.records[g]->coefficients.process (four.records[g]->state, pair).roundedToFloat();
+                pair = group.records[g]->coefficients.process (group.records[g]->state, pair).roundedToFloat();
         return pair;
     }
 }
@@ -115,10 +116,12 @@ GridLaneRules GridDynamicEq::laneRules (float cutAmount) const noexcept
              Float4 (cutAmount) };
 }
 
-[[gnu::always_inline]] inline GridFourBands GridDynamicEq::loadFour (size_t first) noexcept
+[[gnu::always_inline]] inline GridBandGroup GridDynamicEq::loadGroup (size_t first) noexcept
 {
-    const auto record = [this, first] (size_t g) { return &bands[static_cast<size_t> (liveBands[first + g])]; };
-    return { { record (0), record (1), record (2), record (3) },
+    std::array<Band*, Float4::lanes> records;
+    for (size_t g = 0; g < records.size(); ++g)
+        records[g] = &bands[static_cast<size_t> (liveBands[first + g])];
+    return { records,
              Float4::load (lanes.cut.data() + first),
              Float4::load (lanes.designed.data() + first),
              Float4::load (lanes.target.data() + first),
@@ -126,21 +129,21 @@ GridLaneRules GridDynamicEq::laneRules (float cutAmount) const noexcept
              isSet (Float4::load (lanes.high.data() + first)) };
 }
 
-[[gnu::always_inline]] inline void GridDynamicEq::storeFour (const GridFourBands& four, size_t first) noexcept
+[[gnu::always_inline]] inline void GridDynamicEq::storeGroup (const GridBandGroup& group, size_t first) noexcept
 {
-    four.cut.store (lanes.cut.data() + first);
-    four.designed.store (lanes.designed.data() + first);
-    flags (four.active).store (lanes.active.data() + first);
+    group.cut.store (lanes.cut.data() + first);
+    group.designed.store (lanes.designed.data() + first);
+    flags (group.active).store (lanes.active.data() + first);
 }
 
-// Four neighbouring bands as the lanes of one register: their cut motion and their section
-// decisions take one set of instructions, and their four sections then run one after the
-// other on each sample, four independent recursions that overlap. Deactivations and
+// Neighbouring bands as the lanes of one register: their cut motion and their section
+// decisions take one set of instructions, and their sections then run one after the other on
+// each sample, independent recursions that overlap. Deactivations and
 // redesigns, which are rare, go lane by lane.
-void GridDynamicEq::filterFourOverRun (int firstLane, int from, int count, float cutAmount) noexcept
+void GridDynamicEq::filterGroupOverRun (int firstLane, int from, int count, float cutAmount) noexcept
 {
     const auto first = static_cast<size_t> (firstLane);
-    GridFourBands four = loadFour (first);
+    GridBandGroup group = loadGroup (first);
     const GridLaneRules rules = laneRules (cutAmount);
     const Float4 zero (0.0f), unreached (std::numeric_limits<float>::max());
     Float4 lowest = unreached, highest = zero;
@@ -149,17 +152,17 @@ void GridDynamicEq::filterFourOverRun (int firstLane, int from, int count, float
     for (int i = from; i < from + count; ++i)
     {
         const auto k = static_cast<size_t> (i);
-        const Mask4 filtering = stepCuts (four, frozen[k], rules, designChanged);
-        signal[k] = filterPair (four, filtering, signal[k]);
+        const Mask4 filtering = stepCuts (group, frozen[k], rules, designChanged);
+        signal[k] = filterPair (group, filtering, signal[k]);
 
-        const Float4 filteredCut = Float4::select (filtering, four.cut, zero);
-        lowest = Float4::smaller (Float4::select (filtering, four.cut, unreached), lowest);
+        const Float4 filteredCut = Float4::select (filtering, group.cut, zero);
+        lowest = Float4::smaller (Float4::select (filtering, group.cut, unreached), lowest);
         highest = Float4::larger (filteredCut, highest);
         runMaxCut[k] = std::max (runMaxCut[k], filteredCut.largestLane());
-        runHighCut[k] = std::max (runHighCut[k], Float4::select (four.high, filteredCut, zero).largestLane());
+        runHighCut[k] = std::max (runHighCut[k], Float4::select (group.high, filteredCut, zero).largestLane());
     }
 
-    storeFour (four, first);
+    storeGroup (group, first);
     lowest.store (lanes.lowest.data() + first);
     highest.store (lanes.highest.data() + first);
     flags (designChanged).store (lanes.designChanged.data() + first);
@@ -175,16 +178,16 @@ void GridDynamicEq::filterSampleAcrossLanes (size_t sample, float cutAmount) noe
     Float4 largest = zero, largestHigh = zero;
     Mask4 designChanged = zero < zero;
     Double2 pair = signal[sample];
-    for (size_t first = 0; first < static_cast<size_t> (laneCount); first += 4)
+    for (size_t first = 0; first < static_cast<size_t> (laneCount); first += Float4::lanes)
     {
-        GridFourBands four = loadFour (first);
-        const Mask4 filtering = stepCuts (four, frozen[sample], rules, designChanged);
-        pair = filterPair (four, filtering, pair);
-        storeFour (four, first);
+        GridBandGroup group = loadGroup (first);
+        const Mask4 filtering = stepCuts (group, frozen[sample], rules, designChanged);
+        pair = filterPair (group, filtering, pair);
+        storeGroup (group, first);
 
-        const Float4 filteredCut = Float4::select (filtering, four.cut, zero);
+        const Float4 filteredCut = Float4::select (filtering, group.cut, zero);
         largest = Float4::larger (filteredCut, largest);
-        largestHigh = Float4::larger (Float4::select (four.high, filteredCut, zero), largestHigh);
+        largestHigh = Float4::larger (Float4::select (group.high, filteredCut, zero), largestHigh);
     }
     signal[sample] = pair;
     runMaxCut[sample] = largest.largestLane();

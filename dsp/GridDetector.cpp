@@ -4,9 +4,9 @@
 
 namespace velt
 {
-void GridDetector::prepare (double sampleRate)
+void GridDetector::prepare (double sampleRate, const simd::Kernels& kernels)
 {
-    analysis.prepare (sampleRate);
+    analysis.prepare (sampleRate, kernels);
     coherence.prepare (maxBands);
     bandCount = 0;
 }

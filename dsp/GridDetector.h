@@ -23,7 +23,7 @@ public:
     static constexpr int maxBands = 240;
 
     /** Sizes the analysis and the line histories for the rate. Allocates. */
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, const simd::Kernels& kernels);
 
     void clear() noexcept;
 

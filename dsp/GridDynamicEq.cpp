@@ -2,6 +2,7 @@
 
 #include "dsp/GridBandThresholds.h"
 #include "dsp/OnePole.h"
+#include "dsp/simd/Target.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,10 +53,10 @@ namespace
     }
 }
 
-void GridDynamicEq::prepare (double rate)
+void GridDynamicEq::prepare (double rate, const simd::Kernels& kernels)
 {
     sampleRate = rate;
-    detector.prepare (rate);
+    detector.prepare (rate, kernels);
     fastAttack = onePoleCoefficientFloat (0.001, rate);
     fastRelease = onePoleCoefficientFloat (0.060, rate);
     slowCoef = onePoleCoefficientFloat (0.120, rate);
@@ -135,7 +136,7 @@ void GridDynamicEq::collectLiveBands() noexcept
 // The lanes past the last live band hold the spare band: its cut stays 0, so it never filters.
 void GridDynamicEq::packLiveBands() noexcept
 {
-    laneCount = (liveCount + 3) / 4 * 4;
+    laneCount = (liveCount + simd::floatLanes - 1) / simd::floatLanes * simd::floatLanes;
     for (int i = 0; i < laneCount; ++i)
     {
         const auto lane = static_cast<size_t> (i);
@@ -272,8 +273,8 @@ void GridDynamicEq::filterBandsOverRun (int from, int count, float cutAmount) no
         filterSampleAcrossLanes (static_cast<size_t> (from), cutAmount);
         return;
     }
-    for (int first = 0; first < laneCount; first += 4)
-        filterFourOverRun (first, from, count, cutAmount);
+    for (int first = 0; first < laneCount; first += simd::floatLanes)
+        filterGroupOverRun (first, from, count, cutAmount);
 }
 
 // A section's design moves only where |-cut * amount - designed| passes the step. Products

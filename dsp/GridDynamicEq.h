@@ -14,7 +14,7 @@ namespace velt
 inline constexpr std::array<double, 3> kPresetF0 { 344.53125, 375.0, 86.1328125 };
 
 struct GridLaneRules;
-struct GridFourBands;
+struct GridBandGroup;
 
 /** Narrow peaking cuts on the harmonics of a fixed fundamental. A band is lowered only while its
     harmonic has stood out of the neighbouring spectrum of the mid signal by more than the
@@ -43,7 +43,7 @@ public:
     };
 
     /** Sizes the analysis for the rate, places the bands and clears all state. Allocates. */
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, const simd::Kernels& kernels = simd::kernelsForThisMachine());
 
     /** Moves the bands to other harmonics when the fundamental, the start harmonic or the width
         mode changed; a new notch width or Q only retunes the bands in place, so dragging those
@@ -113,11 +113,11 @@ private:
     void packLiveBands() noexcept;
     void publishLiveBands() noexcept;
     void filterBandsOverRun (int from, int count, float amount) noexcept;
-    void filterFourOverRun (int firstLane, int from, int count, float amount) noexcept;
+    void filterGroupOverRun (int firstLane, int from, int count, float amount) noexcept;
     void filterSampleAcrossLanes (size_t sample, float amount) noexcept;
     GridLaneRules laneRules (float amount) const noexcept;
-    GridFourBands loadFour (size_t firstLane) noexcept;
-    void storeFour (const GridFourBands& four, size_t firstLane) noexcept;
+    GridBandGroup loadGroup (size_t firstLane) noexcept;
+    void storeGroup (const GridBandGroup& group, size_t firstLane) noexcept;
 
     GridParameters settings;
     double sampleRate = 48000.0;
@@ -131,7 +131,7 @@ private:
     std::array<Band, maxBands + 1> bands {};
     static constexpr int16_t spareBand = maxBands;
     // Every band that is not resting, in cascade order, then the spare band up to a whole
-    // group of four. A band leaves rest only when an analysis gives it a target, so the list
+    // group of lanes. A band leaves rest only when an analysis gives it a target, so the list
     // is refreshed after each analysis and each clear.
     std::array<int16_t, maxBands> liveBands {};
     int32_t liveCount = 0;
@@ -152,7 +152,7 @@ private:
     std::array<float, maxRunLength> runMaxCut {}, runHighCut {};
 
     /** The moving values of the live bands in cascade order, one array per value, padded to
-        whole groups of four so that four bands fill one register; flags are 1 or 0. The band
+        whole groups so that a group of bands fills one Float4; flags are 1 or 0. The band
         records get cut, design and activity back after every run. */
     struct LiveLanes
     {

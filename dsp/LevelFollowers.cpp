@@ -1,7 +1,8 @@
 #include "dsp/LevelFollowers.h"
 
-#include "dsp/Double2.h"
 #include "dsp/OnePole.h"
+#include "dsp/simd/Double2.h"
+#include "dsp/simd/Float4.h"
 
 #include <cmath>
 
@@ -75,69 +76,30 @@ std::array<float, 2> LevelFollowers::getOutputPeakDb() const noexcept { return p
 std::array<float, 2> LevelFollowers::getInputRmsDb() const noexcept { return rmsDb (inputLeft); }
 std::array<float, 2> LevelFollowers::getOutputRmsDb() const noexcept { return rmsDb (outputLeft); }
 
-namespace
-{
-    /** One channel's followers held in registers over a block. */
-    struct ChannelFollowers
-    {
-        float peak, fall;
-        double meanSquare;
-        float coefficient;
-
-        void step (float x) noexcept
-        {
-            const float magnitude = std::abs (x);
-            peak = magnitude > peak ? magnitude : peak * fall;
-            if (peak < tinyLevel)
-                peak = 0.0f;
-            const double square = static_cast<double> (x) * x;
-            meanSquare += coefficient * (square - meanSquare);
-        }
-    };
-}
-
+// Both channels side by side: the peaks in the low two lanes of a Float4, the mean squares in a
+// Double2; each lane follows its channel alone.
 void LevelFollowers::pushBlock (int leftFollower, const float* left, const float* right, int n) noexcept
 {
     const auto l = static_cast<size_t> (leftFollower), r = l + 1;
-#if VELT_DOUBLE2_SSE2
-    // Both channels side by side: the peaks in the low two float lanes, the mean squares in a
-    // Double2; each lane does what ChannelFollowers::step does.
-    const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    const __m128 tiny = _mm_set1_ps (tinyLevel);
-    const __m128 fall = _mm_setr_ps (peaks[l].fall, peaks[r].fall, 1.0f, 1.0f);
-    __m128 peak = _mm_setr_ps (peaks[l].level, peaks[r].level, 0.0f, 0.0f);
+    const Float4 zero (0.0f), tiny (tinyLevel);
+    const Float4 fall (peaks[l].fall, peaks[r].fall, 1.0f, 1.0f);
+    Float4 peak (peaks[l].level, peaks[r].level, 0.0f, 0.0f);
     const Double2 coefficient (static_cast<double> (meanSquares[l].coefficient), static_cast<double> (meanSquares[r].coefficient));
     Double2 meanSquare (meanSquares[l].value, meanSquares[r].value);
     for (int i = 0; i < n; ++i)
     {
-        const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
-        const __m128 magnitude = _mm_and_ps (x, absMask);
-        const __m128 rising = _mm_cmpgt_ps (magnitude, peak);
-        peak = _mm_or_ps (_mm_and_ps (rising, magnitude), _mm_andnot_ps (rising, _mm_mul_ps (peak, fall)));
-        peak = _mm_andnot_ps (_mm_cmplt_ps (peak, tiny), peak);
+        const Float4 x (left[i], right[i], 0.0f, 0.0f);
+        const Float4 magnitude = x.abs();
+        peak = Float4::select (magnitude > peak, magnitude, peak * fall);
+        peak = Float4::select (peak < tiny, zero, peak);
 
-        const Double2 wide (_mm_cvtps_pd (x));
+        const Double2 wide = Double2::widened (x);
         meanSquare += coefficient * (wide * wide - meanSquare);
     }
-    alignas (16) float levels[4];
-    _mm_store_ps (levels, peak);
-    peaks[l].level = levels[0];
-    peaks[r].level = levels[1];
+    peaks[l].level = peak.lane (0);
+    peaks[r].level = peak.lane (1);
     meanSquares[l].value = meanSquare.left();
     meanSquares[r].value = meanSquare.right();
-#else
-    ChannelFollowers a { peaks[l].level, peaks[l].fall, meanSquares[l].value, meanSquares[l].coefficient };
-    ChannelFollowers b { peaks[r].level, peaks[r].fall, meanSquares[r].value, meanSquares[r].coefficient };
-    for (int i = 0; i < n; ++i)
-    {
-        a.step (left[i]);
-        b.step (right[i]);
-    }
-    peaks[l].level = a.peak;
-    peaks[r].level = b.peak;
-    meanSquares[l].value = a.meanSquare;
-    meanSquares[r].value = b.meanSquare;
-#endif
 }
 
 std::array<float, 2> LevelFollowers::peakDb (int leftFollower) const noexcept

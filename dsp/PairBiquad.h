@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
-#include "dsp/Double2.h"
+#include "dsp/simd/Double2.h"
 
 namespace velt
 {

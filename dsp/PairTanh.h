@@ -1,10 +1,7 @@
 #pragma once
 
-#include "dsp/Double2.h"
+#include "dsp/simd/Double2.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <iterator>
 
 namespace velt
@@ -20,44 +17,11 @@ namespace pairTanhDetail
     // Adding and removing 1.5 * 2^52 rounds to the nearest integer.
     constexpr double roundingShifter = 6755399441055744.0;
 
-    inline double clampedArgument (double x) noexcept
-    {
-        return std::clamp (x, -saturatedArgument, saturatedArgument);
-    }
-
-    /** clampedArgument of each lane. */
+    /** std::clamp (x, -saturatedArgument, saturatedArgument) of each lane, a NaN included. */
     inline Double2 clampedArguments (Double2 x) noexcept
     {
-#if VELT_DOUBLE2_SSE2
-        // max (lo, x) and min (hi, x) return x when it is a NaN, as std::clamp does.
-        const __m128d raised = _mm_max_pd (_mm_set1_pd (-saturatedArgument), x.v);
-        return Double2 (_mm_min_pd (_mm_set1_pd (saturatedArgument), raised));
-#else
-        return { clampedArgument (x.left()), clampedArgument (x.right()) };
-#endif
-    }
-
-    inline double powerOfTwo (double integral) noexcept
-    {
-        const auto bits = static_cast<uint64_t> (static_cast<int64_t> (integral) + 1023) << 52;
-        double value;
-        std::memcpy (&value, &bits, sizeof value);
-        return value;
-    }
-
-    /** 2^k of each lane, from shifted = k + roundingShifter, which holds the integer k in its low
-        mantissa bits: adding the exponent bias there and moving those bits up into the exponent
-        field builds 2^k directly. */
-    inline Double2 powersOfTwo (Double2 shifted, Double2 k) noexcept
-    {
-#if VELT_DOUBLE2_SSE2
-        (void) k;
-        const __m128i biased = _mm_add_epi64 (_mm_castpd_si128 (shifted.v), _mm_set1_epi64x (1023));
-        return Double2 (_mm_castsi128_pd (_mm_slli_epi64 (biased, 52)));
-#else
-        (void) shifted;
-        return { powerOfTwo (k.left()), powerOfTwo (k.right()) };
-#endif
+        const Double2 raised = Double2::larger (Double2 (-saturatedArgument), x);
+        return Double2::smaller (Double2 (saturatedArgument), raised);
     }
 
     /** e^x for |x| <= 40: x = k ln 2 + r with |r| <= ln 2 / 2, and e^r from its Taylor series
@@ -77,7 +41,7 @@ namespace pairTanhDetail
         for (size_t i = 1; i < std::size (inverseFactorials); ++i)
             series = series * r + Double2 (inverseFactorials[i]);
 
-        return series * powersOfTwo (shifted, k);
+        return series * shifted.powerOfTwoOfShifted();
     }
 }
 

@@ -1,7 +1,5 @@
 #include "dsp/PurityMeter.h"
 
-#include "dsp/Float4.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,48 +16,20 @@ namespace
     constexpr double highestHz = 20000.0;
     constexpr float smoothing = 0.25f;
     constexpr double twoPi = 6.283185307179586476925286766559;
-
-    /** The four lanes in the opposite order. */
-    Float4 reversed (Float4 x) noexcept
-    {
-#if VELT_FLOAT4_SSE
-        return Float4 (_mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3)));
-#else
-        return { { x.x[3], x.x[2], x.x[1], x.x[0] } };
-#endif
-    }
-
-    Float4 everyLane (float x) noexcept
-    {
-#if VELT_FLOAT4_SSE
-        return Float4 (_mm_set1_ps (x));
-#else
-        return { { x, x, x, x } };
-#endif
-    }
 }
 
-void PurityMeter::prepare (double rate)
+void PurityMeter::prepare (double rate, const simd::Kernels& kernels)
 {
     sampleRate = rate;
-    halfFft.prepare (halfSize);
+    realFft.prepare (fftSize, kernels);
 
     window.resize (fftSize);
     for (int n = 0; n < fftSize; ++n)
         window[static_cast<size_t> (n)] = static_cast<float> (0.5 - 0.5 * std::cos (twoPi * n / (fftSize - 1)));
 
     const double binHz = sampleRate / fftSize;
-    // Above bin 0 at every rate the engine runs at, which the split of the transform relies on.
     lowestBin = static_cast<int32_t> (std::ceil (lowestHz / binHz));
     highestBin = std::min (static_cast<int32_t> (std::floor (std::min (0.45 * sampleRate, highestHz) / binHz)), halfSize - 1);
-
-    splitCos.resize (halfSize);
-    splitSin.resize (halfSize);
-    for (int k = 0; k < halfSize; ++k)
-    {
-        splitCos[static_cast<size_t> (k)] = static_cast<float> (std::cos (twoPi * k / fftSize));
-        splitSin[static_cast<size_t> (k)] = static_cast<float> (std::sin (twoPi * k / fftSize));
-    }
 
     ring.assign (fftSize, 0.0f);
     packedRe.assign (halfSize, 0.0f);
@@ -105,9 +75,7 @@ void PurityMeter::clear() noexcept
     purity = 0.0f;
 }
 
-/** The spectrum of the windowed ring, oldest sample first, from a transform of half the length:
-    the even samples as the real and the odd samples as the imaginary parts, split afterwards
-    into the real sequence's bins (only those the analysis reads). */
+/** The spectrum of the windowed ring, oldest sample first, in the bins the analysis reads. */
 void PurityMeter::transformWindowed() noexcept
 {
     // The ring's oldest sample sits at writePos; the linear position i reads the ring at
@@ -137,38 +105,8 @@ void PurityMeter::transformWindowed() noexcept
             packedIm[static_cast<size_t> (m)] = ring[static_cast<size_t> ((writePos + 2 * m + 1) % fftSize)] * window[i + 1];
         }
     }
-    halfFft.forward (packedRe.data(), packedIm.data());
-
-    // Bin k of the even samples' transform is (Z[k] + conj Z[M - k]) / 2 and of the odd
-    // samples' (Z[k] - conj Z[M - k]) / 2j, with M the half length; the lowest bin is above 0.
-    const float* zRe = packedRe.data();
-    const float* zIm = packedIm.data();
-    const float* c = splitCos.data();
-    const float* s = splitSin.data();
-    float* xRe = spectrumRe.data();
-    float* xIm = spectrumIm.data();
-    int k = lowestBin;
-    // Four bins at a time: the mirrored bins M - k - 3 .. M - k are loaded and turned around.
-    const Float4 half = everyLane (0.5f);
-    for (; k + 3 <= highestBin; k += 4)
-    {
-        const Float4 ar = Float4::load (zRe + k), ai = Float4::load (zIm + k);
-        const Float4 br = reversed (Float4::load (zRe + halfSize - k - 3));
-        const Float4 bi = reversed (Float4::load (zIm + halfSize - k - 3));
-        const Float4 evenRe = half * (ar + br), evenIm = half * (ai - bi);
-        const Float4 oddRe = half * (ai + bi), oddIm = half * (br - ar);
-        const Float4 ck = Float4::load (c + k), sk = Float4::load (s + k);
-        (evenRe + (ck * oddRe + sk * oddIm)).store (xRe + k);
-        (evenIm + (ck * oddIm - sk * oddRe)).store (xIm + k);
-    }
-    for (; k <= highestBin; ++k)
-    {
-        const float ar = zRe[k], ai = zIm[k], br = zRe[halfSize - k], bi = zIm[halfSize - k];
-        const float evenRe = 0.5f * (ar + br), evenIm = 0.5f * (ai - bi);
-        const float oddRe = 0.5f * (ai + bi), oddIm = 0.5f * (br - ar);
-        xRe[k] = evenRe + (c[k] * oddRe + s[k] * oddIm);
-        xIm[k] = evenIm + (c[k] * oddIm - s[k] * oddRe);
-    }
+    realFft.transformPairs (packedRe.data(), packedIm.data());
+    realFft.splitBins (packedRe.data(), packedIm.data(), lowestBin, highestBin, spectrumRe.data(), spectrumIm.data());
 }
 
 void PurityMeter::analyse() noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/Radix2Fft.h"
+#include "dsp/RealFft.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,7 +13,7 @@ class PurityMeter
 {
 public:
     /** Allocates the FFT tables and buffers. */
-    void prepare (double sampleRate);
+    void prepare (double sampleRate, const simd::Kernels& kernels = simd::kernelsForThisMachine());
 
     /** One removed-signal sample; gridF0 is the grid's current fundamental in Hz. */
     void push (float removed, double gridF0) noexcept;
@@ -32,12 +32,10 @@ private:
     double harmonicEnergy (int lo, int hi, double binHz) const noexcept;
     double binEnergy (int bin) const noexcept;
 
-    Radix2Fft halfFft;
+    RealFft realFft;
     // The analysis window; the removed signal's ring; the even and odd windowed samples as
     // one half-length complex sequence; the spectrum's bins below Nyquist.
     std::vector<float> window, ring, packedRe, packedIm, spectrumRe, spectrumIm;
-    // e^(-j 2 pi k / N) for the bins below Nyquist, which split the half-length transform.
-    std::vector<float> splitCos, splitSin;
     double sampleRate = 48000.0;
     float f0 = 344.53125f;
     int32_t writePos = 0;

@@ -1,10 +1,7 @@
 #include "dsp/Radix2Fft.h"
 
-#include "dsp/Float4.h"
-
-#if VELT_FFT_AVX
-    #include <immintrin.h>
-#endif
+#include "dsp/FftPasses.h"
+#include "dsp/simd/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,39 +9,9 @@
 
 namespace velt
 {
-#if VELT_FFT_AVX
-namespace
+void Radix2Fft::prepare (int n, const simd::Kernels& kernels)
 {
-    /** One pass of half-length 8 or more, eight butterflies to a register: the same
-        operations on each value as the four-lane pass, so the same results. */
-    __attribute__ ((target ("avx"))) void eightLaneButterflies (float* re, float* im, int size, int half,
-                                                               const float* cosines, const float* sines) noexcept
-    {
-        for (int start = 0; start < size; start += 2 * half)
-        {
-            float* reA = re + start;
-            float* imA = im + start;
-            float* reB = reA + half;
-            float* imB = imA + half;
-            for (int k = 0; k < half; k += 8)
-            {
-                const __m256 c = _mm256_loadu_ps (cosines + k), w = _mm256_loadu_ps (sines + k);
-                const __m256 rA = _mm256_loadu_ps (reA + k), iA = _mm256_loadu_ps (imA + k);
-                const __m256 rB = _mm256_loadu_ps (reB + k), iB = _mm256_loadu_ps (imB + k);
-                const __m256 tRe = _mm256_add_ps (_mm256_mul_ps (rB, c), _mm256_mul_ps (iB, w));
-                const __m256 tIm = _mm256_sub_ps (_mm256_mul_ps (iB, c), _mm256_mul_ps (rB, w));
-                _mm256_storeu_ps (reB + k, _mm256_sub_ps (rA, tRe));
-                _mm256_storeu_ps (imB + k, _mm256_sub_ps (iA, tIm));
-                _mm256_storeu_ps (reA + k, _mm256_add_ps (rA, tRe));
-                _mm256_storeu_ps (imA + k, _mm256_add_ps (iA, tIm));
-            }
-        }
-    }
-}
-#endif
-
-void Radix2Fft::prepare (int n)
-{
+    passKernels = &kernels;
     const int target = n < 3 ? 2 : n;
     int length = 1;
     int bits = 0;
@@ -68,9 +35,6 @@ void Radix2Fft::prepare (int n)
         }
     }
 
-#if VELT_FFT_AVX
-    eightLanes = __builtin_cpu_supports ("avx");
-#endif
     swaps.clear();
     for (int i = 0; i < size; ++i)
     {
@@ -98,16 +62,7 @@ void Radix2Fft::forward (float* re, float* im) const noexcept
         half = 4;
     }
     for (; half < size; half *= 2)
-    {
-#if VELT_FFT_AVX
-        if (eightLanes && half >= 8)
-        {
-            eightLaneButterflies (re, im, size, half, cosTable.data() + (half - 1), sinTable.data() + (half - 1));
-            continue;
-        }
-#endif
-        butterflies (re, im, half);
-    }
+        passKernels->butterflyPass (re, im, size, half, cosTable.data() + (half - 1), sinTable.data() + (half - 1));
 }
 
 namespace
@@ -158,18 +113,16 @@ void Radix2Fft::shortButterflies (float* re, float* im) const noexcept
     }
 }
 
-void Radix2Fft::butterflies (float* re, float* im, int half) const noexcept
+void fftPasses::fourLanes (float* re, float* im, int size, int half, const float* cosines, const float* sines) noexcept
 {
-    const float* cosines = cosTable.data() + (half - 1);
-    const float* sines = sinTable.data() + (half - 1);
-    const int vectorEnd = half - half % 4;
+    const int vectorEnd = half - half % Float4::lanes;
     for (int start = 0; start < size; start += 2 * half)
     {
         float* reA = re + start;
         float* imA = im + start;
         float* reB = reA + half;
         float* imB = imA + half;
-        for (int k = 0; k < vectorEnd; k += 4)
+        for (int k = 0; k < vectorEnd; k += Float4::lanes)
         {
             Butterflies b { Float4::load (reA + k), Float4::load (imA + k), Float4::load (reB + k), Float4::load (imB + k) };
             b.run (Float4::load (cosines + k), Float4::load (sines + k));

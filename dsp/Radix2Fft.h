@@ -1,16 +1,10 @@
 #pragma once
 
+#include "dsp/simd/Kernels.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-// Where the compiler can build a function for AVX alone and ask the processor for it, the
-// longer passes run eight lanes wide on processors that have it.
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-    #define VELT_FFT_AVX 1
-#else
-    #define VELT_FFT_AVX 0
-#endif
 
 namespace velt
 {
@@ -19,8 +13,9 @@ namespace velt
 class Radix2Fft
 {
 public:
-    /** Sizes the tables for the smallest power of two of at least n (and at least 2). Allocates. */
-    void prepare (int n);
+    /** Sizes the tables for the smallest power of two of at least n (and at least 2); the
+        passes from half-length 4 on run on the given kernel set. Allocates. */
+    void prepare (int n, const simd::Kernels& kernels = simd::kernelsForThisMachine());
 
     /** Transforms size() complex values in place: X[k] = sum x[n] e^(-j 2 pi k n / N). */
     void forward (float* re, float* im) const noexcept;
@@ -28,12 +23,11 @@ public:
     int getSize() const noexcept { return size; }
 
 private:
-    void butterflies (float* re, float* im, int half) const noexcept;
     template <int half>
     void shortButterflies (float* re, float* im) const noexcept;
 
     int32_t size = 0;
-    bool eightLanes = false;
+    const simd::Kernels* passKernels = nullptr;
     // The twiddles of each pass side by side: the pass of half-length h reads h values from
     // offset h - 1, so its inner loop runs over contiguous memory.
     std::vector<float> cosTable, sinTable;

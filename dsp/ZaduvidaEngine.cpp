@@ -2,6 +2,7 @@
 
 #include "dsp/EngineSampleRate.h"
 #include "dsp/OnePole.h"
+#include "dsp/simd/Kernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,15 +33,17 @@ ZaduvidaEngine::ZaduvidaEngine()
 void ZaduvidaEngine::prepare (double hostSampleRate)
 {
     sampleRate = engineSampleRate (hostSampleRate);
+    // The one place the processor's level is asked; every part that has kernels gets this set.
+    const simd::Kernels& kernels = simd::kernelsForThisMachine();
     deClipper.prepare();
-    grid.prepare (sampleRate);
+    grid.prepare (sampleRate, kernels);
     deEsser.prepare (sampleRate);
     lowPass.prepare (sampleRate);
     transformerStage.prepare (sampleRate);
     tapeStage.prepare (sampleRate);
     baxandall.prepare (sampleRate);
     restore.prepare (sampleRate);
-    purity.prepare (sampleRate);
+    purity.prepare (sampleRate, kernels);
     levels.prepare (sampleRate);
     inputLoudnessMeter.prepare (sampleRate);
     outputLoudnessMeter.prepare (sampleRate);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The test stages beyond the main build's CTest run: the LV2 bundle in a third-party host on a
 # dummy JACK server, the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the state, renderer-argument and file-reader fuzzers for a bounded time, and the thread hammer under
-# ThreadSanitizer, with the renderer's batch runs. Expects tools/build.sh to have built build/ already.
-# Usage: tools/ci-extra.sh [third_party_host|address_and_undefined|fuzz|thread_sanitizer ...]
+# the state, renderer-argument and file-reader fuzzers for a bounded time, the thread hammer under
+# ThreadSanitizer, with the renderer's batch runs, and the engine's tests on its other two lane
+# paths: scalar, and NEON cross-built for aarch64 and run under qemu-user. Expects tools/build.sh to
+# have built build/ already.
+# Usage: tools/ci-extra.sh [third_party_host|address_and_undefined|fuzz|thread_sanitizer|scalar_engine|aarch64_engine ...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -174,9 +176,34 @@ thread_sanitizer() {
         --timeout 1800
 }
 
+# Configures and builds the engine and its tests alone, with the given extra CMake arguments.
+engine_build() {
+    local dir="$1"
+    shift
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRANE_ENGINE_ONLY=ON \
+        -DVELTRANE_BENCHMARKS=OFF "$@" >/dev/null
+    cmake --build "$dir" --parallel "$jobs"
+}
+
+# The path a target without SSE2 or NEON takes, which the main build never compiles.
+scalar_engine() {
+    stage "the engine's tests on the scalar lanes"
+    engine_build "$root/build-scalar" -DVELTRANE_SIMD=scalar
+    ctest --test-dir "$root/build-scalar" --output-on-failure --parallel "$jobs" --timeout 600
+}
+
+# The NEON lanes and aarch64's own compiler, which fuses a * b + c unless told not to. The whole
+# engine suite runs, the equivalence of the optimised and the plain chain longest (about a minute
+# and a half under qemu on one core).
+aarch64_engine() {
+    stage "the engine cross-built for aarch64, its tests under qemu-user"
+    engine_build "$root/build-aarch64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake"
+    ctest --test-dir "$root/build-aarch64" --output-on-failure --parallel "$jobs" --timeout 900
+}
+
 # The stages named as arguments (for a quick rerun of one), or all of them in order.
 if [ $# -eq 0 ]; then
-    set -- third_party_host address_and_undefined fuzz thread_sanitizer
+    set -- third_party_host address_and_undefined fuzz thread_sanitizer scalar_engine aarch64_engine
 fi
 for stage_function in "$@"; do
     "$stage_function"

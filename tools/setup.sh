@@ -20,6 +20,9 @@ packages=(
     ardour
     # A one-node Slurm cluster for the renderer's job-array test.
     slurm-wlm munge
+    # The engine cross-built for aarch64 and its tests run under emulation; GoogleTest is built
+    # for it from libgtest-dev's sources.
+    crossbuild-essential-arm64 qemu-user
 )
 
 missing=()

@@ -21,6 +21,31 @@ Spectrum transform (const velt::Radix2Fft& fft, std::vector<float> re)
     fft.forward (s.re.data(), s.im.data());
     return s;
 }
+
+void expectPlainTransform (const velt::simd::Kernels& kernels)
+{
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    for (int size : { 8, 16, 64, 8192, 16384 })
+    {
+        SCOPED_TRACE (size);
+        velt::Radix2Fft fft;
+        velt::reference::Radix2Fft plain;
+        fft.prepare (size, kernels);
+        plain.prepare (size);
+        std::vector<float> re (static_cast<size_t> (size)), im (re.size());
+        for (size_t i = 0; i < re.size(); ++i)
+        {
+            re[i] = value (random);
+            im[i] = value (random);
+        }
+        auto plainRe = re, plainIm = im;
+        fft.forward (re.data(), im.data());
+        plain.forward (plainRe.data(), plainIm.data());
+        EXPECT_EQ (re, plainRe);
+        EXPECT_EQ (im, plainIm);
+    }
+}
 } // namespace
 
 TEST (Radix2Fft, SizeIsTheNextPowerOfTwoAndAtLeastTwo)
@@ -101,28 +126,12 @@ TEST (Radix2Fft, MatchesDirectDftOnRandomData)
 }
 
 // Every pass, whatever width the machine runs it at, performs the plain transform's
-// operations on each value in the same order.
+// operations on each value in the same order: with each kernel set this processor runs.
 TEST (Radix2Fft, GivesThePlainTransformBitForBit)
 {
-    std::mt19937 random (5);
-    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-    for (int size : { 8, 16, 64, 8192, 16384 })
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
     {
-        SCOPED_TRACE (size);
-        velt::Radix2Fft fft;
-        velt::reference::Radix2Fft plain;
-        fft.prepare (size);
-        plain.prepare (size);
-        std::vector<float> re (static_cast<size_t> (size)), im (re.size());
-        for (size_t i = 0; i < re.size(); ++i)
-        {
-            re[i] = value (random);
-            im[i] = value (random);
-        }
-        auto plainRe = re, plainIm = im;
-        fft.forward (re.data(), im.data());
-        plain.forward (plainRe.data(), plainIm.data());
-        EXPECT_EQ (re, plainRe);
-        EXPECT_EQ (im, plainIm);
+        SCOPED_TRACE (kernels->name);
+        expectPlainTransform (*kernels);
     }
 }

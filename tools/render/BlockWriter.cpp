@@ -1,11 +1,8 @@
 #include "tools/render/BlockWriter.h"
 
-#include <limits>
+#include "dsp/simd/Target.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-    #include <emmintrin.h>
-    #define VELT_BLOCK_WRITER_SSE2 1
-#endif
+#include <limits>
 
 namespace
 {
@@ -23,7 +20,7 @@ int fullScaleInt (float sample)
     return juce::roundToInt (kFullScale * x);
 }
 
-#if VELT_BLOCK_WRITER_SSE2
+#if VELT_SIMD_SSE2
 /** Four samples at once; false when one is not a number, whose integer the scalar rounding
     takes from the bits of the NaN. Rounds to nearest even, as roundToInt() does in range, and
     clips in the integer lanes, since an out-of-range conversion gives the most negative int. */
@@ -50,7 +47,7 @@ bool fullScaleIntQuad (const float* source, int* dest)
 void convertToFullScaleInts (const float* source, int* dest, int count)
 {
     int i = 0;
-#if VELT_BLOCK_WRITER_SSE2
+#if VELT_SIMD_SSE2
     for (; i + 4 <= count; i += 4)
         if (! fullScaleIntQuad (source + i, dest + i))
             for (int k = i; k < i + 4; ++k)

@@ -30,13 +30,21 @@ void GridAnalysis::prepare (double sampleRate)
     binCount = fftSize / 2;
     binHz = sampleRate / fftSize;
     hopSeconds = hop / sampleRate;
-    fft.prepare (fftSize);
+    fft.prepare (binCount);
 
     const auto size = static_cast<size_t> (fftSize);
+    const auto bins = static_cast<size_t> (binCount);
     ring.assign (size, 0.0f);
-    re.assign (size, 0.0f);
-    im.assign (size, 0.0f);
-    power.assign (static_cast<size_t> (binCount), 0.0f);
+    re.assign (bins, 0.0f);
+    im.assign (bins, 0.0f);
+    power.assign (bins, 0.0f);
+    splitCos.resize (bins);
+    splitSin.resize (bins);
+    for (int k = 0; k < binCount; ++k)
+    {
+        splitCos[static_cast<size_t> (k)] = static_cast<float> (std::cos (twoPi * k / fftSize));
+        splitSin[static_cast<size_t> (k)] = static_cast<float> (std::sin (twoPi * k / fftSize));
+    }
     scratch.assign (scratchCapacity, 0.0f);
 
     window.resize (size);
@@ -69,21 +77,26 @@ bool GridAnalysis::push (float mid) noexcept
 
 void GridAnalysis::computeSpectrum() noexcept
 {
-    // Oldest sample first: the part of the ring from the write position on is the older one.
-    const int older = fftSize - writePos;
-    for (int n = 0; n < older; ++n)
-        re[static_cast<size_t> (n)] = ring[static_cast<size_t> (writePos + n)] * window[static_cast<size_t> (n)];
-    for (int n = older; n < fftSize; ++n)
-        re[static_cast<size_t> (n)] = ring[static_cast<size_t> (n - older)] * window[static_cast<size_t> (n)];
-    std::fill (im.begin(), im.end(), 0.0f);
-
+    // Oldest sample first, the even samples as the real and the odd ones as the imaginary parts
+    // of a transform of half the length.
+    for (int m = 0; m < binCount; ++m)
+    {
+        const auto i = static_cast<size_t> (2 * m);
+        re[i / 2] = ring[static_cast<size_t> ((writePos + 2 * m) % fftSize)] * window[i];
+        im[i / 2] = ring[static_cast<size_t> ((writePos + 2 * m + 1) % fftSize)] * window[i + 1];
+    }
     fft.forward (re.data(), im.data());
 
     double total = 0.0;
     for (size_t k = 0; k < static_cast<size_t> (binCount); ++k)
     {
-        const double real = re[k];
-        const double imaginary = im[k];
+        // Bin k of the real sequence from Z[k] and Z[M - k] (Z[M] = Z[0]), M the half length.
+        const size_t mirror = k == 0 ? 0 : static_cast<size_t> (binCount) - k;
+        const float ar = re[k], ai = im[k], br = re[mirror], bi = im[mirror];
+        const float evenRe = 0.5f * (ar + br), evenIm = 0.5f * (ai - bi);
+        const float oddRe = 0.5f * (ai + bi), oddIm = 0.5f * (br - ar);
+        const double real = evenRe + (splitCos[k] * oddRe + splitSin[k] * oddIm);
+        const double imaginary = evenIm + (splitCos[k] * oddIm - splitSin[k] * oddRe);
         const double binPower = real * real + imaginary * imaginary;
         power[k] = static_cast<float> (binPower);
         total += binPower;

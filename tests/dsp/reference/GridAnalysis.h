@@ -45,6 +45,8 @@ private:
     double binHz = 48000.0 / 8192.0;
     double hopSeconds = 1024.0 / 48000.0;
     std::vector<float> ring, window, re, im, power, scratch;
+    // e^(-j 2 pi k / fftSize) below Nyquist, which split the half-length transform.
+    std::vector<float> splitCos, splitSin;
     int32_t writePos = 0;
     int32_t hopCounter = 0;
     bool silent = true;

@@ -1,0 +1,34 @@
+#include "dsp/GridAnalysis.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace
+{
+/** One hop of noise per iteration, so that each iteration computes one spectrum. */
+void gridSpectrum (benchmark::State& state, double sampleRate)
+{
+    velt::GridAnalysis analysis;
+    analysis.prepare (sampleRate);
+    std::vector<float> noise (static_cast<size_t> (analysis.getFftSize()));
+    std::mt19937 random (1);
+    std::uniform_real_distribution<float> value (-0.5f, 0.5f);
+    for (auto& x : noise)
+        x = value (random);
+
+    size_t position = 0;
+    for (auto _ : state)
+        for (int i = 0; i < analysis.getHop(); ++i)
+        {
+            benchmark::DoNotOptimize (analysis.push (noise[position]));
+            position = (position + 1) % noise.size();
+        }
+    state.SetItemsProcessed (state.iterations());
+    state.SetLabel (std::to_string (analysis.getFftSize()) + " points");
+}
+} // namespace
+
+BENCHMARK_CAPTURE (gridSpectrum, at_48kHz, 48000.0);
+BENCHMARK_CAPTURE (gridSpectrum, at_96kHz, 96000.0);

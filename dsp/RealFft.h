@@ -1,0 +1,37 @@
+#pragma once
+
+#include "dsp/Radix2Fft.h"
+#include "dsp/simd/Kernels.h"
+
+#include <vector>
+
+namespace velt
+{
+/** The forward transform of n real values from a complex transform of half the length: the
+    even values as the real and the odd values as the imaginary parts, split afterwards into the
+    real sequence's bins. The same transform as the complex one of length n, at about half its
+    cost; the caller packs the values, so that it can window them on the way in. */
+class RealFft
+{
+public:
+    /** Sizes the tables for n real values, a power of two of at least 8. Allocates. */
+    void prepare (int n, const simd::Kernels& kernels = simd::kernelsForThisMachine());
+
+    int getSize() const noexcept { return size; }
+    int getHalfSize() const noexcept { return size / 2; }
+
+    /** Transforms getHalfSize() pairs in place, re[m] = x[2m] and im[m] = x[2m + 1], into the
+        transform Z of the half-length complex sequence. */
+    void transformPairs (float* re, float* im) const noexcept { halfFft.forward (re, im); }
+
+    /** Bins first..last of the real sequence's transform, X[k] = sum x[t] e^(-j 2 pi k t / n),
+        from Z; 0 <= first <= last < getHalfSize(). */
+    void splitBins (const float* zRe, const float* zIm, int first, int last, float* xRe, float* xIm) const noexcept;
+
+private:
+    Radix2Fft halfFft;
+    int size = 0;
+    // e^(-j 2 pi k / n) below the half size.
+    std::vector<float> splitCos, splitSin;
+};
+} // namespace velt

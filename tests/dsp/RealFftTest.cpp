@@ -1,0 +1,101 @@
+#include "dsp/Radix2Fft.h"
+#include "dsp/RealFft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+struct Spectrum
+{
+    std::vector<float> re, im;
+};
+
+std::vector<float> noise (int n, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    std::vector<float> x (static_cast<size_t> (n));
+    for (auto& v : x)
+        v = value (random);
+    return x;
+}
+
+Spectrum complexSpectrum (const std::vector<float>& x)
+{
+    velt::Radix2Fft fft;
+    fft.prepare (static_cast<int> (x.size()));
+    Spectrum s { x, std::vector<float> (x.size(), 0.0f) };
+    fft.forward (s.re.data(), s.im.data());
+    return s;
+}
+
+/** Bins first..last of x's transform through fft; the other bins keep the value -1. */
+Spectrum realSpectrum (const velt::RealFft& fft, const std::vector<float>& x, int first, int last)
+{
+    const auto half = static_cast<size_t> (fft.getHalfSize());
+    std::vector<float> zRe (half), zIm (half);
+    for (size_t m = 0; m < half; ++m)
+    {
+        zRe[m] = x[2 * m];
+        zIm[m] = x[2 * m + 1];
+    }
+    fft.transformPairs (zRe.data(), zIm.data());
+    Spectrum s { std::vector<float> (half, -1.0f), std::vector<float> (half, -1.0f) };
+    fft.splitBins (zRe.data(), zIm.data(), first, last, s.re.data(), s.im.data());
+    return s;
+}
+} // namespace
+
+// Both are float transforms of the same sequence, each with its own roundings; they agree to
+// a few float ulps of the spectrum's scale, with every kernel set this processor runs.
+TEST (RealFft, GivesTheComplexTransformOfTheRealSequence)
+{
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
+        for (int n : { 8, 16, 64, 1024, 8192, 16384 })
+        {
+            SCOPED_TRACE (testing::Message() << kernels->name << ", " << n << " points");
+            velt::RealFft fft;
+            fft.prepare (n, *kernels);
+            ASSERT_EQ (fft.getSize(), n);
+            const auto x = noise (n, static_cast<unsigned> (n));
+            const Spectrum expected = complexSpectrum (x);
+            const Spectrum got = realSpectrum (fft, x, 0, n / 2 - 1);
+
+            float scale = 0.0f;
+            for (size_t k = 0; k < got.re.size(); ++k)
+                scale = std::max (scale, std::hypot (expected.re[k], expected.im[k]));
+            const float tolerance = 5e-7f * scale;
+            for (size_t k = 0; k < got.re.size(); ++k)
+            {
+                ASSERT_NEAR (got.re[k], expected.re[k], tolerance) << "bin " << k;
+                ASSERT_NEAR (got.im[k], expected.im[k], tolerance) << "bin " << k;
+            }
+        }
+}
+
+// The split runs four bins to a register and the rest one by one: any range gives each bin
+// it covers exactly what the whole range gives it, and writes no other.
+TEST (RealFft, AnyRangeOfBinsIsThatPartOfTheWhole)
+{
+    velt::RealFft fft;
+    fft.prepare (64);
+    const auto x = noise (64, 3);
+    const Spectrum whole = realSpectrum (fft, x, 0, 31);
+    const std::pair<int, int> ranges[] = { { 0, 0 }, { 1, 1 }, { 1, 4 }, { 3, 9 }, { 5, 31 }, { 28, 31 }, { 31, 31 } };
+    for (auto [first, last] : ranges)
+    {
+        const Spectrum part = realSpectrum (fft, x, first, last);
+        for (int k = 0; k < 32; ++k)
+        {
+            const auto i = static_cast<size_t> (k);
+            const bool inside = k >= first && k <= last;
+            EXPECT_EQ (part.re[i], inside ? whole.re[i] : -1.0f) << first << ".." << last << ", bin " << k;
+            EXPECT_EQ (part.im[i], inside ? whole.im[i] : -1.0f) << first << ".." << last << ", bin " << k;
+        }
+    }
+}
