@@ -77,6 +77,26 @@ std::vector<float> valuesOf (const Parameters& parameters)
     return values;
 }
 
+/** Plays and runs the message loop until the host's view of the parameters holds still. The
+    plug-in answers a new preset choice on its own message thread, and the values it writes then
+    reach the processor through the host's queue in a later block; a state saved or restored
+    before that work is done races it, in every VST3 host. A host's user never restores a state
+    within the same millisecond as choosing a preset, so the test lets the plug-in finish first,
+    as a running host does. */
+void settle (hosting::HostedPlugin& plugin, const Parameters& parameters)
+{
+    auto before = valuesOf (parameters);
+    for (int round = 0; round < 50; ++round)
+    {
+        playBlock (*plugin);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        auto after = valuesOf (parameters);
+        if (round > 0 && after == before)
+            return;
+        before = std::move (after);
+    }
+}
+
 /** A switch or a choice holds one of its steps, whatever value between them the host sent. */
 float asHeld (const juce::AudioProcessorParameter& parameter, float normalised)
 {
@@ -91,8 +111,10 @@ class HostedStateRestore : public testing::TestWithParam<std::tuple<Format, juce
 };
 } // namespace
 
-// Random values put the preset choice on a factory preset whose settings the other values then
-// contradict; the restore must keep both as they were saved.
+// Random values, once the plug-in has answered them, leave a factory preset or "Custom" with
+// random values in the settings no preset touches; a restore over other random values must bring
+// every one back as it was saved. A restored preset that its values contradict is the processor
+// tests' case, where no host's queue runs in between.
 TEST_P (HostedStateRestore, EveryParameterReadsBackAsItWasSaved)
 {
     const auto [format, seed] = GetParam();
@@ -104,13 +126,13 @@ TEST_P (HostedStateRestore, EveryParameterReadsBackAsItWasSaved)
     juce::Random random (static_cast<juce::int64> (seed) * 0x9E3779B97F4A7C15LL);
 
     setRandomly (parameters, random);
-    playBlock (*plugin);
+    settle (plugin, parameters);
     const auto saved = valuesOf (parameters);
     juce::MemoryBlock state;
     plugin->getStateInformation (state);
 
     setRandomly (parameters, random);
-    playBlock (*plugin);
+    settle (plugin, parameters);
     plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     // The host goes on playing and running its message loop, long enough for the plug-in's
     // timers and asynchronous updates to have run several times.
