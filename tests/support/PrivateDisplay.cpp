@@ -41,8 +41,11 @@ std::string readDisplayNumber (int fd)
     const int quiet = open ("/dev/null", O_WRONLY);
     dup2 (quiet, STDOUT_FILENO);
     dup2 (quiet, STDERR_FILENO);
+    // Without -noreset the server resets whenever its last client leaves, as the readiness probe
+    // does at once; a connection accepted while it resets can be left unread for good (seen under
+    // load: a plug-in's 12-byte connection setup unread in the server's queue for minutes).
     execlp ("Xvfb", "Xvfb", "-displayfd", displayFd, "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
-            static_cast<char*> (nullptr));
+            "-noreset", static_cast<char*> (nullptr));
     _exit (127);
 }
 /** Starts one server; its display number, or empty when it did not come up. */
