@@ -32,9 +32,13 @@ ZaduvidaEngine::ZaduvidaEngine()
 
 void ZaduvidaEngine::prepare (double hostSampleRate)
 {
-    sampleRate = engineSampleRate (hostSampleRate);
     // The one place the processor's level is asked; every part that has kernels gets this set.
-    const simd::Kernels& kernels = simd::kernelsForThisMachine();
+    prepare (hostSampleRate, simd::kernelsForThisMachine());
+}
+
+void ZaduvidaEngine::prepare (double hostSampleRate, const simd::Kernels& kernels)
+{
+    sampleRate = engineSampleRate (hostSampleRate);
     deClipper.prepare();
     grid.prepare (sampleRate, kernels);
     deEsser.prepare (sampleRate);
