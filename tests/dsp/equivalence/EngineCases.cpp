@@ -38,10 +38,23 @@ StereoMaterial looped (const StereoMaterial& audio, int times)
     return out;
 }
 
+// Made once for all the cases that use them: the synthesis takes longer than a case's run.
+const StereoMaterial& theDemo()
+{
+    static const StereoMaterial audio = demoMaterial();
+    return audio;
+}
+
+const StereoMaterial& combAt86Hz()
+{
+    static const StereoMaterial audio = combOverNoise (velt::kPresetF0[2], 44100.0);
+    return audio;
+}
+
 /** The demo followed by two seconds of silence, over which every recursive state decays. */
 StereoMaterial demoThenSilence()
 {
-    StereoMaterial audio = demoMaterial();
+    StereoMaterial audio = theDemo();
     audio.left.resize (audio.left.size() + 96000, 0.0f);
     audio.right.resize (audio.right.size() + 96000, 0.0f);
     return audio;
@@ -95,7 +108,7 @@ const std::vector<int> varyingSizes { 512, 1, 64, 333, 7, 1024, 128, 100, 2, 65,
 // place, and the fundamental, the start harmonic, the width mode and the detection now and then.
 EngineCase gridControlsMoving()
 {
-    EngineCase c { "grid controls moving, demo, blocks of 1 to 1024", demoMaterial(), 48000.0, {} };
+    EngineCase c { "grid controls moving, demo, blocks of 1 to 1024", theDemo(), 48000.0, {} };
     c.blocks = blocksOver (c.material, varyingSizes, defaultsOnGrid (1), [] (int b, CaseBlock& block) {
         velt::GridParameters& g = block.settings.grid;
         g.thresholdDb = 1.5f + 7.0f * triangle (b, 37);
@@ -117,7 +130,7 @@ EngineCase gridControlsMoving()
 // to engage and moving.
 EngineCase stagesSwitchingUnderTheCap()
 {
-    EngineCase c { "stages switching, the cap engaging, demo, blocks of 1 to 1024", demoMaterial(), 48000.0, {} };
+    EngineCase c { "stages switching, the cap engaging, demo, blocks of 1 to 1024", theDemo(), 48000.0, {} };
     c.blocks = blocksOver (c.material, varyingSizes, everyStageOn (1), [] (int b, CaseBlock& block) {
         EngineParameters& p = block.settings;
         p.totalCap = 0.5f + 3.0f * triangle (b, 43);
@@ -148,7 +161,7 @@ EngineCase stagesSwitchingUnderTheCap()
 // The host changing rate in the middle of the material: prepare, reset and the settings again.
 EngineCase rateChanges()
 {
-    EngineCase c { "rate changes through prepare, demo, blocks of 1 to 1024", demoMaterial(), 48000.0, {} };
+    EngineCase c { "rate changes through prepare, demo, blocks of 1 to 1024", theDemo(), 48000.0, {} };
     c.blocks = blocksOver (c.material, varyingSizes, everyStageOn (1), [] (int b, CaseBlock& block) {
         constexpr double rates[] = { 44100.0, 96000.0, 32000.0, 88200.0, 48000.0 };
         if (b > 0 && b % 160 == 0)
@@ -162,8 +175,7 @@ EngineCase rateChanges()
 // All bands of the 86 Hz grid cutting while the maximum cut, the threshold and the cap move.
 EngineCase everyBandMoving()
 {
-    const StereoMaterial comb = combOverNoise (velt::kPresetF0[2], 44100.0);
-    EngineCase c { "all bands of the 86 Hz grid, cuts and cap moving, blocks of 1 to 1024", looped (comb, 3), 44100.0, {} };
+    EngineCase c { "all bands of the 86 Hz grid, cuts and cap moving, blocks of 1 to 1024", looped (combAt86Hz(), 3), 44100.0, {} };
     c.blocks = blocksOver (c.material, varyingSizes, everyStageOn (2), [] (int b, CaseBlock& block) {
         block.settings.grid.maxCutDb = 3.0f + 15.0f * triangle (b, 23);
         block.settings.grid.thresholdDb = 2.0f + 5.0f * triangle (b, 31);
@@ -177,11 +189,11 @@ std::vector<std::function<EngineCase()>> engineCases()
 {
     return {
         [] { return steady ("every stage, 375 Hz grid, demo then silence", demoThenSilence(), 48000.0, everyStageOn (1), 512); },
-        [] { return steady ("every stage, 375 Hz grid, odd blocks", demoMaterial(), 48000.0, everyStageOn (1), 100); },
-        [] { return steady ("defaults, 344.5 Hz grid, demo", demoMaterial(), 48000.0, defaultsOnGrid (0), 512); },
+        [] { return steady ("every stage, 375 Hz grid, odd blocks", theDemo(), 48000.0, everyStageOn (1), 100); },
+        [] { return steady ("defaults, 344.5 Hz grid, demo", theDemo(), 48000.0, defaultsOnGrid (0), 512); },
         [] {
             return steady ("every stage, all 230 bands of the 86 Hz grid cutting",
-                           looped (combOverNoise (velt::kPresetF0[2], 44100.0), 4), 44100.0, everyStageOn (2), 512);
+                           looped (combAt86Hz(), 4), 44100.0, everyStageOn (2), 512);
         },
         gridControlsMoving,
         stagesSwitchingUnderTheCap,

@@ -1,7 +1,8 @@
 // Runs every equivalence case through the engine this program is linked with, the shipped one
 // or its plain build, on a kernel set chosen by name, and writes what comes out block by block.
 //   veltrane_engine_cases --kernels            the names of the sets this processor runs
-//   veltrane_engine_cases KERNELS OUTPUT-FILE
+//   veltrane_engine_cases KERNELS OUTPUT-FILE [SECONDS]
+// SECONDS keeps each case to the blocks that start within its first seconds, for an emulator.
 
 #include "dsp/ZaduvidaEngine.h"
 #include "dsp/simd/Kernels.h"
@@ -9,6 +10,7 @@
 #include "tests/dsp/equivalence/EngineCases.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -29,8 +31,9 @@ void start (velt::ZaduvidaEngine& engine, double rate, const velt::simd::Kernels
 }
 
 /** Runs the case as a host runs the engine: the block's settings, then the block. */
-void run (const EngineCase& c, const velt::simd::Kernels& kernels, CaseFileWriter& out)
+void run (const EngineCase& c, const velt::simd::Kernels& kernels, double seconds, CaseFileWriter& out)
 {
+    const double framesKept = seconds * c.sampleRate;
     auto engine = std::make_unique<velt::ZaduvidaEngine>();
     start (*engine, c.sampleRate, kernels);
     StereoMaterial audio = c.material;
@@ -38,6 +41,8 @@ void run (const EngineCase& c, const velt::simd::Kernels& kernels, CaseFileWrite
     size_t first = 0;
     for (const CaseBlock& block : c.blocks)
     {
+        if (static_cast<double> (first) >= framesKept)
+            break;
         if (block.prepareRate > 0.0)
             start (*engine, block.prepareRate, kernels);
         engine->setParameters (block.settings);
@@ -59,9 +64,9 @@ int main (int argc, char** argv)
             std::printf ("%s\n", kernels->name);
         return 0;
     }
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::fprintf (stderr, "usage: %s --kernels | KERNELS OUTPUT-FILE\n", argv[0]);
+        std::fprintf (stderr, "usage: %s --kernels | KERNELS OUTPUT-FILE [SECONDS]\n", argv[0]);
         return 2;
     }
     const velt::simd::Kernels* kernels = kernelsNamed (argv[1]);
@@ -76,7 +81,8 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "cannot write %s\n", argv[2]);
         return 2;
     }
+    const double seconds = argc == 4 ? std::atof (argv[3]) : 1e9;
     for (const auto& makeCase : engineCases())
-        run (makeCase(), *kernels, out);
+        run (makeCase(), *kernels, seconds, out);
     return 0;
 }

@@ -1,7 +1,8 @@
 # Runs the equivalence cases through the plain build of the engine once and through the shipped
 # one on every kernel set this processor runs, and compares each run with the plain one.
-#   cmake -DFAST=... -DPLAIN=... -DCOMPARE=... -DWORK_DIR=... [-DEMULATOR=a|b|c] -P RunEngineEquivalence.cmake
-# EMULATOR (a cross build's, '|' between its words) runs each program.
+#   cmake -DFAST=... -DPLAIN=... -DCOMPARE=... -DWORK_DIR=... [-DEMULATOR=a|b|c] [-DSECONDS=s] -P RunEngineEquivalence.cmake
+# EMULATOR (a cross build's, '|' between its words) runs each program; SECONDS keeps each case
+# to its first seconds, as an emulator takes about thirty times as long.
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
@@ -20,11 +21,11 @@ string(STRIP "${run_output}" kernel_sets)
 string(REPLACE "\n" ";" kernel_sets "${kernel_sets}")
 list(GET kernel_sets 0 build_path)
 
-run_or_fail("the plain build's cases" "${PLAIN}" ${build_path} "${WORK_DIR}/plain.cases")
+run_or_fail("the plain build's cases" "${PLAIN}" ${build_path} "${WORK_DIR}/plain.cases" ${SECONDS})
 set(outside_the_rule "")
 foreach(kernels IN LISTS kernel_sets)
     message("-- the shipped engine on the kernel set '${kernels}' against the plain build")
-    run_or_fail("the shipped engine's cases on '${kernels}'" "${FAST}" ${kernels} "${WORK_DIR}/${kernels}.cases")
+    run_or_fail("the shipped engine's cases on '${kernels}'" "${FAST}" ${kernels} "${WORK_DIR}/${kernels}.cases" ${SECONDS})
     execute_process(COMMAND ${emulator} "${COMPARE}" "${WORK_DIR}/plain.cases" "${WORK_DIR}/${kernels}.cases"
         RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
     message("${output}${errors}")
