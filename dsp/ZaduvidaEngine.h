@@ -84,6 +84,7 @@ private:
     void saveRunStart (const float* left, const float* right, int n) noexcept;
     void restoreRunStart (float* left, float* right, int n) noexcept;
     void runColourStages (int n) noexcept;
+    void colourPairs (Double2* pairs, int n) noexcept;
     void finishChunk (float* left, float* right, int n) noexcept;
     void writeDry (float left, float right) noexcept;
     void updateCap (float sumDb, float capDb) noexcept;
