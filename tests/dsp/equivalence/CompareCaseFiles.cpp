@@ -34,6 +34,8 @@ float largestDifference (const Values& a, const Values& b)
 struct CaseDifference
 {
     float bandCuts = 0.0f, highCuts = 0.0f, levels = 0.0f, loudness = 0.0f, percent = 0.0f, peakSample = 0.0f;
+    // How deep the plain build cut: a case whose grid never cuts would check little.
+    float deepestCut = 0.0f;
     double signalEnergy = 0.0, residualEnergy = 0.0;
     bool sameShape = true;
 
@@ -45,6 +47,8 @@ struct CaseDifference
             return;
         }
         bandCuts = std::max (bandCuts, largestDifference (plain.bandCutsDb, fast.bandCutsDb));
+        for (float cut : plain.bandCutsDb)
+            deepestCut = std::max (deepestCut, std::abs (cut));
         highCuts = std::max (highCuts, largestDifference (plain.highCutsDb, fast.highCutsDb));
         levels = std::max (levels, largestDifference (plain.levelsDb, fast.levelsDb));
         loudness = std::max (loudness, largestDifference (plain.loudness, fast.loudness));
@@ -86,10 +90,10 @@ struct CaseDifference
 void print (const std::string& name, const CaseDifference& d)
 {
     std::printf ("%s %s: band cuts %.3g dB, high cuts %.3g dB, levels %.3g dB, loudness %.3g LU, purity/restore %.3g %%, "
-                 "peak sample %.3g, residual %.1f dB under the signal%s\n",
+                 "peak sample %.3g, residual %.1f dB under the signal; cuts as deep as %.1f dB%s\n",
                  d.withinTheRule() ? "ok  " : "FAIL", name.c_str(), double (d.bandCuts), double (d.highCuts),
                  double (d.levels), double (d.loudness), double (d.percent), double (d.peakSample),
-                 d.residualBelowSignalDb(), d.sameShape ? "" : " (blocks differ in shape)");
+                 d.residualBelowSignalDb(), double (d.deepestCut), d.sameShape ? "" : " (blocks differ in shape)");
 }
 }
 
