@@ -1,10 +1,13 @@
-#include "dsp/GridBandThresholds.h"
-#include "dsp/GridDynamicEq.h"
-#include "dsp/OnePole.h"
-#include "dsp/simd/Float4.h"
+#include "dsp/FastPaths.h"
 
-#include <array>
-#include <limits>
+#if VELTRANE_FAST_PATHS
+    #include "dsp/GridBandThresholds.h"
+    #include "dsp/GridDynamicEq.h"
+    #include "dsp/OnePole.h"
+    #include "dsp/simd/Float4.h"
+
+    #include <array>
+    #include <limits>
 
 namespace velt
 {
@@ -194,3 +197,4 @@ void GridDynamicEq::filterSampleAcrossLanes (size_t sample, float cutAmount) noe
     runHighCut[sample] = largestHigh.largestLane();
 }
 } // namespace velt
+#endif

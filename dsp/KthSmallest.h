@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/FastPaths.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -10,8 +12,12 @@ namespace velt
     to both sides and advance only the side it belongs to, so they take no branch on the
     values: the bins of a spectrum come in an order no branch predictor can learn. The three
     buffers of n values are all overwritten. */
-inline float kthSmallest (float* values, float* spareA, float* spareB, int n, int k) noexcept
+inline float kthSmallest (float* values, [[maybe_unused]] float* spareA, [[maybe_unused]] float* spareB, int n, int k) noexcept
 {
+#if ! VELTRANE_FAST_PATHS
+    std::nth_element (values, values + k, values + n);
+    return values[k];
+#else
     while (n > 1)
     {
         const float a = values[0], b = values[n / 2], c = values[n - 1];
@@ -42,5 +48,6 @@ inline float kthSmallest (float* values, float* spareA, float* spareB, int n, in
         }
     }
     return values[0];
+#endif
 }
 } // namespace velt

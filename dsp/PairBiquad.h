@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/FastPaths.h"
 #include "dsp/simd/Double2.h"
 
 namespace velt
@@ -17,10 +18,20 @@ struct PairBiquad
 
     Double2 process (StereoBiquadState& s, Double2 x) const noexcept
     {
+#if VELTRANE_FAST_PATHS
         const Double2 y = b0 * x + s.s1;
         s.s1 = b1 * x - a1 * y + s.s2;
         s.s2 = b2 * x - a2 * y;
         return y;
+#else
+        // Each channel through the one-channel section on its own.
+        const BiquadCoefficients c { b0.left(), b1.left(), b2.left(), a1.left(), a2.left() };
+        BiquadState left { s.s1.left(), s.s2.left() }, right { s.s1.right(), s.s2.right() };
+        const Double2 y (left.process (c, x.left()), right.process (c, x.right()));
+        s.s1 = Double2 (left.s1, right.s1);
+        s.s2 = Double2 (left.s2, right.s2);
+        return y;
+#endif
     }
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "dsp/FastPaths.h"
 #include "dsp/simd/Double2.h"
 
+#include <cmath>
 #include <iterator>
 
 namespace velt
@@ -49,9 +51,13 @@ namespace pairTanhDetail
     far inside the float rounding of the samples it shapes. */
 inline Double2 pairTanh (Double2 x) noexcept
 {
+#if ! VELTRANE_FAST_PATHS
+    return Double2 (std::tanh (x.left()), std::tanh (x.right()));
+#else
     using namespace pairTanhDetail;
     const Double2 twice = Double2 (2.0) * clampedArguments (x);
     const Double2 e = pairTanhDetail::exp (twice);
     return (e - Double2 (1.0)) / (e + Double2 (1.0));
+#endif
 }
 } // namespace velt

@@ -1,5 +1,6 @@
 #include "dsp/Radix2Fft.h"
 
+#include "dsp/FastPaths.h"
 #include "dsp/FftPasses.h"
 #include "dsp/simd/Float4.h"
 
@@ -46,6 +47,7 @@ void Radix2Fft::prepare (int n, const simd::Kernels& kernels)
     }
 }
 
+#if VELTRANE_FAST_PATHS
 void Radix2Fft::forward (float* re, float* im) const noexcept
 {
     for (const auto& [i, j] : swaps)
@@ -64,6 +66,7 @@ void Radix2Fft::forward (float* re, float* im) const noexcept
     for (; half < size; half *= 2)
         passKernels->butterflyPass (re, im, size, half, cosTable.data() + (half - 1), sinTable.data() + (half - 1));
 }
+#endif
 
 namespace
 {
@@ -85,6 +88,7 @@ namespace
     };
 }
 
+#if VELTRANE_FAST_PATHS
 template <int half>
 void Radix2Fft::shortButterflies (float* re, float* im) const noexcept
 {
@@ -112,6 +116,7 @@ void Radix2Fft::shortButterflies (float* re, float* im) const noexcept
         scatterHigh (b.iA, b.iB).store (im + start + 4);
     }
 }
+#endif
 
 void fftPasses::fourLanes (float* re, float* im, int size, int half, const float* cosines, const float* sines) noexcept
 {

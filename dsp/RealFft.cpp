@@ -1,5 +1,6 @@
 #include "dsp/RealFft.h"
 
+#include "dsp/FastPaths.h"
 #include "dsp/simd/Float4.h"
 
 #include <cmath>
@@ -25,6 +26,7 @@ void RealFft::prepare (int n, const simd::Kernels& kernels)
     }
 }
 
+#if VELTRANE_FAST_PATHS
 // Bin k of the even values' transform is (Z[k] + conj Z[M - k]) / 2 and of the odd values'
 // (Z[k] - conj Z[M - k]) / 2j, with M the half size and Z[M] = Z[0]; X[k] is the first plus
 // e^(-j 2 pi k / n) times the second.
@@ -62,4 +64,5 @@ void RealFft::splitBins (const float* zRe, const float* zIm, int first, int last
     for (; k <= last; ++k)
         bin (k, zRe[half - k], zIm[half - k]);
 }
+#endif
 } // namespace velt

@@ -1,6 +1,7 @@
 #include "dsp/ZaduvidaEngine.h"
 
 #include "dsp/EngineSampleRate.h"
+#include "dsp/FastPaths.h"
 #include "dsp/OnePole.h"
 #include "dsp/simd/Kernels.h"
 
@@ -32,9 +33,13 @@ ZaduvidaEngine::ZaduvidaEngine()
 
 void ZaduvidaEngine::prepare (double hostSampleRate)
 {
-    sampleRate = engineSampleRate (hostSampleRate);
     // The one place the processor's level is asked; every part that has kernels gets this set.
-    const simd::Kernels& kernels = simd::kernelsForThisMachine();
+    prepare (hostSampleRate, simd::kernelsForThisMachine());
+}
+
+void ZaduvidaEngine::prepare (double hostSampleRate, const simd::Kernels& kernels)
+{
+    sampleRate = engineSampleRate (hostSampleRate);
     deClipper.prepare();
     grid.prepare (sampleRate, kernels);
     deEsser.prepare (sampleRate);
@@ -162,6 +167,7 @@ void ZaduvidaEngine::runCapLoop (int n) noexcept
     next runs go sample by sample straight away, for longer the more often it happens. */
 void ZaduvidaEngine::runGridAndCap (float* left, float* right, int n) noexcept
 {
+#if VELTRANE_FAST_PATHS
     if (n == 1 || runsToWait > 0)
     {
         runsToWait = std::max (0, runsToWait - 1);
@@ -176,6 +182,10 @@ void ZaduvidaEngine::runGridAndCap (float* left, float* right, int n) noexcept
         waitAfterMiss = std::min (2 * waitAfterMiss + 1, kLongestWaitAfterMiss);
         runsToWait = waitAfterMiss;
     }
+#else
+    // The plain twin: every sample with the scale the cap left after the sample before.
+    runSampleBySample (left, right, 0, n);
+#endif
     grid.finishRun (n - 1, deEssAmount);
 }
 
@@ -268,19 +278,30 @@ void ZaduvidaEngine::runColourStages (int n) noexcept
     const auto count = static_cast<size_t> (n);
     for (size_t k = 0; k < count; ++k)
         pairs[k] = Double2 (wetL[k], wetR[k]);
-    if (params.lpfOn)
-        lowPass.process (pairs.data(), n);
-    if (params.transformer.on)
-        transformerStage.process (pairs.data(), n);
-    if (params.tape.on)
-        tapeStage.process (pairs.data(), n);
-    if (params.eqOn)
-        baxandall.process (pairs.data(), n);
+#if VELTRANE_FAST_PATHS
+    colourPairs (pairs.data(), n);
+#else
+    // The plain twin: each sample through the whole chain before the next.
+    for (size_t k = 0; k < count; ++k)
+        colourPairs (&pairs[k], 1);
+#endif
     for (size_t k = 0; k < count; ++k)
     {
         wetL[k] = pairs[k].leftFloat();
         wetR[k] = pairs[k].rightFloat();
     }
+}
+
+void ZaduvidaEngine::colourPairs (Double2* pairs, int n) noexcept
+{
+    if (params.lpfOn)
+        lowPass.process (pairs, n);
+    if (params.transformer.on)
+        transformerStage.process (pairs, n);
+    if (params.tape.on)
+        tapeStage.process (pairs, n);
+    if (params.eqOn)
+        baxandall.process (pairs, n);
 }
 
 void ZaduvidaEngine::finishChunk (float* left, float* right, int n) noexcept

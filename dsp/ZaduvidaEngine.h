@@ -13,6 +13,7 @@
 #include "dsp/PurityMeter.h"
 #include "dsp/TapeStage.h"
 #include "dsp/TransformerStage.h"
+#include "dsp/simd/Kernels.h"
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,10 @@ public:
     /** Sizes and designs every stage for the host rate (at least 8 kHz). Allocates; the caller
         then resets the engine and hands it a fresh snapshot of the settings. */
     void prepare (double hostSampleRate);
+
+    /** The same on a given kernel set instead of the widest this processor runs, so that a
+        test can run each set of runnableKernels(). */
+    void prepare (double hostSampleRate, const simd::Kernels& kernels);
 
     /** Takes one block's settings. Coefficients follow every change; only switching a stage
         on or off, or a change of what a stage is (the grid's harmonics, the transformer model,
@@ -79,6 +84,7 @@ private:
     void saveRunStart (const float* left, const float* right, int n) noexcept;
     void restoreRunStart (float* left, float* right, int n) noexcept;
     void runColourStages (int n) noexcept;
+    void colourPairs (Double2* pairs, int n) noexcept;
     void finishChunk (float* left, float* right, int n) noexcept;
     void writeDry (float left, float right) noexcept;
     void updateCap (float sumDb, float capDb) noexcept;
