@@ -33,6 +33,7 @@ void GridAnalysis::prepare (double sampleRate, const simd::Kernels& kernels)
     binHz = sampleRate / fftSize;
     hopSeconds = hop / sampleRate;
     fft.prepare (fftSize, kernels);
+    columns.prepare (fftSize, kernels);
 
     const auto size = static_cast<size_t> (fftSize);
     const auto bins = static_cast<size_t> (binCount);
@@ -67,7 +68,10 @@ bool GridAnalysis::push (float mid) noexcept
     ring[static_cast<size_t> (writePos)] = mid;
     writePos = writePos + 1 < fftSize ? writePos + 1 : 0;
 
-    if (++hopCounter < hop)
+    ++hopCounter;
+    if (hopCounter % ColumnwiseFft::valuesPerGroup == 0)
+        transformColumns (hopCounter / ColumnwiseFft::valuesPerGroup - 1);
+    if (hopCounter < hop)
         return false;
 
     hopCounter = 0;
@@ -75,24 +79,26 @@ bool GridAnalysis::push (float mid) noexcept
     return true;
 }
 
+// The frame of the coming analysis ends with the hop: a group of its columns is complete once
+// its values in the frame's newest eighth have arrived, and the older rows are still in the ring.
+void GridAnalysis::transformColumns (int group) noexcept
+{
+    const int frameStart = writePos + hop - hopCounter;
+    const int stride = columns.getRowStride();
+    const float* values[ColumnwiseFft::rows];
+    const float* windows[ColumnwiseFft::rows];
+    for (int r = 0; r < ColumnwiseFft::rows; ++r)
+    {
+        const int n = r * stride + group * ColumnwiseFft::valuesPerGroup;
+        values[r] = ring.data() + ((frameStart + n) & (fftSize - 1));
+        windows[r] = window.data() + n;
+    }
+    columns.transformGroup (group, values, windows);
+}
+
 void GridAnalysis::computeSpectrum() noexcept
 {
-    // Oldest sample first: the part of the ring from the write position on is the older one.
-    // Analyses fall on whole hops, so the ring's wrap lies between two pairs.
-    const int olderPairs = (fftSize - writePos) / 2;
-    const auto pack = [this] (int firstPair, int endPair, int offset) noexcept {
-        for (int m = firstPair; m < endPair; ++m)
-        {
-            const auto n = static_cast<size_t> (2 * m);
-            const auto r = static_cast<size_t> (2 * m + offset);
-            re[static_cast<size_t> (m)] = ring[r] * window[n];
-            im[static_cast<size_t> (m)] = ring[r + 1] * window[n + 1];
-        }
-    };
-    pack (0, olderPairs, writePos);
-    pack (olderPairs, binCount, writePos - fftSize);
-
-    fft.transformPairs (re.data(), im.data());
+    columns.finish (re.data(), im.data());
     fft.splitBins (re.data(), im.data(), 0, binCount - 1, spectrumRe.data(), spectrumIm.data());
 
     double total = 0.0;

@@ -21,6 +21,47 @@ namespace
     constexpr double powerFloor = 1e-20;
     // Taking the largest of three bins against a median biases the ratio upwards by about this much.
     constexpr double peakPickingBiasDb = 5.0;
+    constexpr int rows = 8;
+    constexpr float rootHalf = 0.70710678118654752440f;
+
+    struct Complex
+    {
+        float re = 0.0f, im = 0.0f;
+
+        friend Complex operator+ (Complex a, Complex b) { return { a.re + b.re, a.im + b.im }; }
+        friend Complex operator- (Complex a, Complex b) { return { a.re - b.re, a.im - b.im }; }
+        Complex times (float c, float s) const { return { re * c + im * s, im * c - re * s }; }
+    };
+
+    Complex timesMinusJ (Complex a) { return { a.im, -a.re }; }
+    Complex timesEighthTurn (Complex a) { return { rootHalf * (a.re + a.im), rootHalf * (a.im - a.re) }; }
+    Complex timesThreeEighthsTurn (Complex a) { return { rootHalf * (a.im - a.re), -(rootHalf * (a.re + a.im)) }; }
+
+    void fourPoint (const Complex* in, Complex* out)
+    {
+        const Complex p0 = in[0] + in[2], p1 = in[1] + in[3];
+        const Complex q0 = in[0] - in[2], q1 = timesMinusJ (in[1] - in[3]);
+        out[0] = p0 + p1;
+        out[1] = q0 + q1;
+        out[2] = p0 - p1;
+        out[3] = q0 - q1;
+    }
+
+    /** The eight-point transform of a, by one decimation in frequency and two four-point ones. */
+    void eightPoint (const Complex* a, Complex* y)
+    {
+        const Complex sums[4] = { a[0] + a[4], a[1] + a[5], a[2] + a[6], a[3] + a[7] };
+        const Complex turned[4] = { a[0] - a[4], timesEighthTurn (a[1] - a[5]), timesMinusJ (a[2] - a[6]),
+                                    timesThreeEighthsTurn (a[3] - a[7]) };
+        Complex even[4], odd[4];
+        fourPoint (sums, even);
+        fourPoint (turned, odd);
+        for (int k = 0; k < 4; ++k)
+        {
+            y[2 * k] = even[k];
+            y[2 * k + 1] = odd[k];
+        }
+    }
 }
 
 void GridAnalysis::prepare (double sampleRate)
@@ -30,7 +71,7 @@ void GridAnalysis::prepare (double sampleRate)
     binCount = fftSize / 2;
     binHz = sampleRate / fftSize;
     hopSeconds = hop / sampleRate;
-    fft.prepare (binCount);
+    fft.prepare (binCount / rows);
 
     const auto size = static_cast<size_t> (fftSize);
     const auto bins = static_cast<size_t> (binCount);
@@ -85,7 +126,7 @@ void GridAnalysis::computeSpectrum() noexcept
         re[i / 2] = ring[static_cast<size_t> ((writePos + 2 * m) % fftSize)] * window[i];
         im[i / 2] = ring[static_cast<size_t> ((writePos + 2 * m + 1) % fftSize)] * window[i + 1];
     }
-    fft.forward (re.data(), im.data());
+    transformPairs();
 
     double total = 0.0;
     for (size_t k = 0; k < static_cast<size_t> (binCount); ++k)
@@ -102,6 +143,37 @@ void GridAnalysis::computeSpectrum() noexcept
         total += binPower;
     }
     silent = total / binCount < silentMeanPower;
+}
+
+// The half-length transform of M pairs as eight rows of M / 8: an eight-point transform down
+// every column, each row twiddled by e^(-j 2 pi r c / M), a transform along every row; bin
+// r + 8k is row r's bin k.
+void GridAnalysis::transformPairs() noexcept
+{
+    const int columns = binCount / rows;
+    std::vector<float> rowRe (re.size()), rowIm (im.size());
+    for (int c = 0; c < columns; ++c)
+    {
+        Complex column[rows], bins[rows];
+        for (int r = 0; r < rows; ++r)
+            column[r] = { re[static_cast<size_t> (r * columns + c)], im[static_cast<size_t> (r * columns + c)] };
+        eightPoint (column, bins);
+        for (int r = 0; r < rows; ++r)
+        {
+            const double angle = twoPi * r * c / binCount;
+            const Complex t = r == 0 ? bins[0] : bins[r].times (static_cast<float> (std::cos (angle)), static_cast<float> (std::sin (angle)));
+            rowRe[static_cast<size_t> (r * columns + c)] = t.re;
+            rowIm[static_cast<size_t> (r * columns + c)] = t.im;
+        }
+    }
+    for (int r = 0; r < rows; ++r)
+        fft.forward (rowRe.data() + r * columns, rowIm.data() + r * columns);
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < columns; ++k)
+        {
+            re[static_cast<size_t> (r + rows * k)] = rowRe[static_cast<size_t> (r * columns + k)];
+            im[static_cast<size_t> (r + rows * k)] = rowIm[static_cast<size_t> (r * columns + k)];
+        }
 }
 
 std::optional<float> GridAnalysis::excessOverNeighbours (double frequency, double f0) noexcept

@@ -35,6 +35,7 @@ public:
 
 private:
     void computeSpectrum() noexcept;
+    void transformPairs() noexcept;
     int gatherNeighbours (int bin, int halfWidth) noexcept;
     double medianOfGathered (int count) noexcept;
 
