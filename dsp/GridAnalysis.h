@@ -34,9 +34,9 @@ public:
     int binOf (double frequency) const noexcept;
     /** Whether a harmonic on `bin` has a neighbourhood on both sides. */
     bool hasNeighbourhood (int bin) const noexcept;
-    /** The last spectrum's complex value on `bin`. */
-    float realAt (int bin) const noexcept { return re[static_cast<size_t> (bin)]; }
-    float imaginaryAt (int bin) const noexcept { return im[static_cast<size_t> (bin)]; }
+    /** The last spectrum's complex value on `bin`, 0 <= bin < getFftSize() / 2. */
+    float realAt (int bin) const noexcept { return spectrumRe[static_cast<size_t> (bin)]; }
+    float imaginaryAt (int bin) const noexcept { return spectrumIm[static_cast<size_t> (bin)]; }
 
     int getFftSize() const noexcept { return fftSize; }
     int getHop() const noexcept { return hop; }
