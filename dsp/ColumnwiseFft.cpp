@@ -76,6 +76,15 @@ void ColumnwiseFft::prepare (int n, const simd::Kernels& kernels)
         }
     rowRe.assign (values, 0.0f);
     rowIm.assign (values, 0.0f);
+
+    reversedColumn.resize (static_cast<size_t> (columnCount));
+    for (int c = 0; c < columnCount; ++c)
+    {
+        int reversed = 0;
+        for (int bit = 1, mirror = columnCount / 2; bit < columnCount; bit *= 2, mirror /= 2)
+            reversed |= (c & bit) != 0 ? mirror : 0;
+        reversedColumn[static_cast<size_t> (c)] = reversed;
+    }
 }
 
 void ColumnwiseFft::transformGroup (int group, const float* const* rowValues, const float* const* rowWindow) noexcept
@@ -91,21 +100,27 @@ void ColumnwiseFft::transformGroup (int group, const float* const* rowValues, co
     eightPoint (column, bins);
 
     const int firstColumn = group * columnsPerGroup;
-    bins[0].re.store (rowRe.data() + firstColumn);
-    bins[0].im.store (rowIm.data() + firstColumn);
-    for (int r = 1; r < rows; ++r)
+    const int32_t* reversed = reversedColumn.data() + firstColumn;
+    for (int r = 0; r < rows; ++r)
     {
         const auto at = static_cast<size_t> (r * columnCount + firstColumn);
-        const Complex4 t = bins[r].turnedBy (Float4::load (twiddleCos.data() + at), Float4::load (twiddleSin.data() + at));
-        t.re.store (rowRe.data() + at);
-        t.im.store (rowIm.data() + at);
+        const Complex4 t = r == 0 ? bins[0] : bins[r].turnedBy (Float4::load (twiddleCos.data() + at), Float4::load (twiddleSin.data() + at));
+        float turnedRe[columnsPerGroup], turnedIm[columnsPerGroup];
+        t.re.store (turnedRe);
+        t.im.store (turnedIm);
+        float* rowStartRe = rowRe.data() + r * columnCount;
+        float* rowStartIm = rowIm.data() + r * columnCount;
+        for (int c = 0; c < columnsPerGroup; ++c)
+        {
+            rowStartRe[reversed[c]] = turnedRe[c];
+            rowStartIm[reversed[c]] = turnedIm[c];
+        }
     }
 }
 
 void ColumnwiseFft::finish (float* zRe, float* zIm) noexcept
 {
-    for (int r = 0; r < rows; ++r)
-        rowFft.forward (rowRe.data() + r * columnCount, rowIm.data() + r * columnCount);
+    rowFft.forwardFromBitReversed (rowRe.data(), rowIm.data(), rows);
     transposeRows (zRe, rowRe.data());
     transposeRows (zIm, rowIm.data());
 }

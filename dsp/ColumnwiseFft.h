@@ -3,6 +3,7 @@
 #include "dsp/Radix2Fft.h"
 #include "dsp/simd/Kernels.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace velt
@@ -47,7 +48,9 @@ private:
     int columnCount = 0;
     // Row r's twiddles e^(-j 2 pi r c / M) over the columns c, row after row.
     std::vector<float> twiddleCos, twiddleSin;
-    // The columns' transforms, twiddled, row after row; the rows are transformed in place.
+    // The columns' transforms, twiddled, row after row, each row in bit-reversed order so that
+    // the rows' transforms start on their passes; the rows are transformed in place.
     std::vector<float> rowRe, rowIm;
+    std::vector<int32_t> reversedColumn;
 };
 } // namespace velt
