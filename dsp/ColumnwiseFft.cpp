@@ -10,6 +10,7 @@ namespace
 {
     constexpr double twoPi = 6.283185307179586476925286766559;
     constexpr float rootHalf = 0.70710678118654752440f;
+    constexpr int lanes = 4;
 
     struct Complex4
     {
@@ -55,6 +56,9 @@ namespace
             y[2 * k + 1] = odd[k];
         }
     }
+
+    /** Bit-reversing the two top bits of a column: lane i holds the column i quarters on. */
+    constexpr int quartersOn (int lane) noexcept { return ((lane & 1) << 1) | (lane >> 1); }
 }
 
 void ColumnwiseFft::prepare (int n, const simd::Kernels& kernels)
@@ -64,16 +68,21 @@ void ColumnwiseFft::prepare (int n, const simd::Kernels& kernels)
     columnCount = half / rows;
     rowFft.prepare (columnCount, kernels);
 
+    const int quarter = columnCount / 4;
     const auto values = static_cast<size_t> (half);
     twiddleCos.resize (values);
     twiddleSin.resize (values);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columnCount; ++c)
-        {
-            const double angle = twoPi * r * c / half;
-            twiddleCos[static_cast<size_t> (r * columnCount + c)] = static_cast<float> (std::cos (angle));
-            twiddleSin[static_cast<size_t> (r * columnCount + c)] = static_cast<float> (std::sin (angle));
-        }
+        for (int g = 0; g < getGroupCount(); ++g)
+            for (int side = 0; side < 2; ++side)
+                for (int lane = 0; lane < lanes; ++lane)
+                {
+                    const int column = 2 * g + side + quarter * quartersOn (lane);
+                    const double angle = twoPi * r * column / half;
+                    const auto at = static_cast<size_t> (r * columnCount + 8 * g + lanes * side + lane);
+                    twiddleCos[at] = static_cast<float> (std::cos (angle));
+                    twiddleSin[at] = static_cast<float> (std::sin (angle));
+                }
     rowRe.assign (values, 0.0f);
     rowIm.assign (values, 0.0f);
 
@@ -87,33 +96,44 @@ void ColumnwiseFft::prepare (int n, const simd::Kernels& kernels)
     }
 }
 
+// A group's last column is 2h + 1 three quarters on; its pair in the last row ends at value
+// 2 (2h + 1 + 3/4 row) + 2.
+int ColumnwiseFft::groupCompletedBy (int arrived) const noexcept
+{
+    const int fromThreeQuarters = arrived - 3 * columnCount / 2;
+    return fromThreeQuarters > 0 && fromThreeQuarters % 4 == 0 ? fromThreeQuarters / 4 - 1 : -1;
+}
+
 void ColumnwiseFft::transformGroup (int group, const float* const* rowValues, const float* const* rowWindow) noexcept
 {
-    Complex4 column[rows];
+    // Each load takes the pairs of columns 2h and 2h + 1 some quarters on.
+    const int quarterValues = columnCount / 2;
+    const int first = 4 * group;
+    Complex4 column[2][rows];
     for (int r = 0; r < rows; ++r)
     {
-        const Float4 first = Float4::load (rowValues[r]) * Float4::load (rowWindow[r]);
-        const Float4 second = Float4::load (rowValues[r] + 4) * Float4::load (rowWindow[r] + 4);
-        column[r] = { Float4::evens (first, second), Float4::odds (first, second) };
+        const auto windowed = [&] (int quarters) noexcept {
+            const int at = first + quarters * quarterValues;
+            return Float4::load (rowValues[r] + at) * Float4::load (rowWindow[r] + at);
+        };
+        const Float4 onNone = windowed (0), onHalf = windowed (2), onQuarter = windowed (1), onThree = windowed (3);
+        const Float4 firstA = Float4::lowPairs (onNone, onHalf), firstB = Float4::lowPairs (onQuarter, onThree);
+        const Float4 secondA = Float4::highPairs (onNone, onHalf), secondB = Float4::highPairs (onQuarter, onThree);
+        column[0][r] = { Float4::evens (firstA, firstB), Float4::odds (firstA, firstB) };
+        column[1][r] = { Float4::evens (secondA, secondB), Float4::odds (secondA, secondB) };
     }
-    Complex4 bins[rows];
-    eightPoint (column, bins);
 
-    const int firstColumn = group * columnsPerGroup;
-    const int32_t* reversed = reversedColumn.data() + firstColumn;
-    for (int r = 0; r < rows; ++r)
+    for (int side = 0; side < 2; ++side)
     {
-        const auto at = static_cast<size_t> (r * columnCount + firstColumn);
-        const Complex4 t = r == 0 ? bins[0] : bins[r].turnedBy (Float4::load (twiddleCos.data() + at), Float4::load (twiddleSin.data() + at));
-        float turnedRe[columnsPerGroup], turnedIm[columnsPerGroup];
-        t.re.store (turnedRe);
-        t.im.store (turnedIm);
-        float* rowStartRe = rowRe.data() + r * columnCount;
-        float* rowStartIm = rowIm.data() + r * columnCount;
-        for (int c = 0; c < columnsPerGroup; ++c)
+        Complex4 bins[rows];
+        eightPoint (column[side], bins);
+        const int stored = reversedColumn[static_cast<size_t> (2 * group + side)];
+        for (int r = 0; r < rows; ++r)
         {
-            rowStartRe[reversed[c]] = turnedRe[c];
-            rowStartIm[reversed[c]] = turnedIm[c];
+            const auto at = static_cast<size_t> (r * columnCount + 8 * group + lanes * side);
+            const Complex4 t = r == 0 ? bins[0] : bins[r].turnedBy (Float4::load (twiddleCos.data() + at), Float4::load (twiddleSin.data() + at));
+            t.re.store (rowRe.data() + r * columnCount + stored);
+            t.im.store (rowIm.data() + r * columnCount + stored);
         }
     }
 }

@@ -69,8 +69,9 @@ bool GridAnalysis::push (float mid) noexcept
     writePos = writePos + 1 < fftSize ? writePos + 1 : 0;
 
     ++hopCounter;
-    if (hopCounter % ColumnwiseFft::valuesPerGroup == 0)
-        transformColumns (hopCounter / ColumnwiseFft::valuesPerGroup - 1);
+    const int group = columns.groupCompletedBy (hopCounter);
+    if (group >= 0)
+        transformColumns (group);
     if (hopCounter < hop)
         return false;
 
@@ -83,13 +84,13 @@ bool GridAnalysis::push (float mid) noexcept
 // its values in the frame's newest eighth have arrived, and the older rows are still in the ring.
 void GridAnalysis::transformColumns (int group) noexcept
 {
+    // Rows are hops, so none wraps around the ring's end.
     const int frameStart = writePos + hop - hopCounter;
-    const int stride = columns.getRowStride();
     const float* values[ColumnwiseFft::rows];
     const float* windows[ColumnwiseFft::rows];
     for (int r = 0; r < ColumnwiseFft::rows; ++r)
     {
-        const int n = r * stride + group * ColumnwiseFft::valuesPerGroup;
+        const int n = r * columns.getRowLength();
         values[r] = ring.data() + ((frameStart + n) & (fftSize - 1));
         windows[r] = window.data() + n;
     }

@@ -44,14 +44,14 @@ HalfSpectrum transformPairs (const std::vector<float>& x, const std::vector<floa
 HalfSpectrum transformColumns (velt::ColumnwiseFft& fft, const std::vector<float>& x, const std::vector<float>& w,
                                const std::vector<int>& groups)
 {
-    const int stride = fft.getRowStride();
+    const int stride = fft.getRowLength();
     for (int g : groups)
     {
         const float* values[velt::ColumnwiseFft::rows];
         const float* window[velt::ColumnwiseFft::rows];
         for (int r = 0; r < velt::ColumnwiseFft::rows; ++r)
         {
-            const auto at = static_cast<size_t> (r * stride + g * velt::ColumnwiseFft::valuesPerGroup);
+            const auto at = static_cast<size_t> (r * stride);
             values[r] = x.data() + at;
             window[r] = w.data() + at;
         }
@@ -76,11 +76,11 @@ float largestMagnitude (const HalfSpectrum& z)
 // state the first one left behind.
 TEST (ColumnwiseFft, IsTheHalfLengthTransformWithinFloatRoundingInAnyOrderOfGroups)
 {
-    for (int n : { 64, 256, 8192, 16384 })
+    for (int n : { 128, 256, 8192, 16384 })
     {
         velt::ColumnwiseFft fft;
         fft.prepare (n);
-        ASSERT_EQ (fft.getGroupCount() * velt::ColumnwiseFft::valuesPerGroup * velt::ColumnwiseFft::rows, n);
+        ASSERT_EQ (fft.getGroupCount() * 16 * velt::ColumnwiseFft::rows, n);
         std::vector<int> groups (static_cast<size_t> (fft.getGroupCount()));
         for (int g = 0; g < fft.getGroupCount(); ++g)
             groups[static_cast<size_t> (g)] = (g * 5 + 3) % fft.getGroupCount();
@@ -97,5 +97,22 @@ TEST (ColumnwiseFft, IsTheHalfLengthTransformWithinFloatRoundingInAnyOrderOfGrou
                 ASSERT_NEAR (actual.im[k], expected.im[k], tolerance) << "n " << n << ", frame " << frame << ", bin " << k;
             }
         }
+    }
+}
+
+// A group left out would keep the last frame's columns; one done twice would cost a spike.
+TEST (ColumnwiseFft, TheLastRowsValuesCompleteEveryGroupOnceInOrder)
+{
+    for (int n : { 128, 8192, 16384 })
+    {
+        velt::ColumnwiseFft fft;
+        fft.prepare (n);
+        std::vector<int> completed;
+        for (int arrived = 1; arrived <= fft.getRowLength(); ++arrived)
+            if (const int group = fft.groupCompletedBy (arrived); group >= 0)
+                completed.push_back (group);
+        ASSERT_EQ (static_cast<int> (completed.size()), fft.getGroupCount()) << n;
+        for (int g = 0; g < fft.getGroupCount(); ++g)
+            EXPECT_EQ (completed[static_cast<size_t> (g)], g) << n;
     }
 }

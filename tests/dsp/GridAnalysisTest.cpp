@@ -47,14 +47,14 @@ public:
     Spectrum byColumns (const std::vector<float>& signal, size_t end)
     {
         const auto frame = frameEndingAt (signal, end);
-        const int stride = columns.getRowStride();
+        const int stride = columns.getRowLength();
         for (int g = 0; g < columns.getGroupCount(); ++g)
         {
             const float* values[velt::ColumnwiseFft::rows];
             const float* windows[velt::ColumnwiseFft::rows];
             for (int r = 0; r < velt::ColumnwiseFft::rows; ++r)
             {
-                const auto at = static_cast<size_t> (r * stride + g * velt::ColumnwiseFft::valuesPerGroup);
+                const auto at = static_cast<size_t> (r * stride);
                 values[r] = frame.data() + at;
                 windows[r] = window.data() + at;
             }
