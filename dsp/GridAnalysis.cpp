@@ -102,15 +102,18 @@ void GridAnalysis::computeSpectrum() noexcept
     columns.finish (re.data(), im.data());
     fft.splitBins (re.data(), im.data(), 0, binCount - 1, spectrumRe.data(), spectrumIm.data());
 
-    double total = 0.0;
-    for (size_t k = 0; k < static_cast<size_t> (binCount); ++k)
-    {
-        const double real = spectrumRe[k];
-        const double imaginary = spectrumIm[k];
-        const double binPower = real * real + imaginary * imaginary;
-        power[k] = static_cast<float> (binPower);
-        total += binPower;
-    }
+    // Four sums side by side, so that the additions do not wait on one another.
+    double sums[4] = {};
+    for (size_t k = 0; k < static_cast<size_t> (binCount); k += 4)
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            const double real = spectrumRe[k + lane];
+            const double imaginary = spectrumIm[k + lane];
+            const double binPower = real * real + imaginary * imaginary;
+            power[k + lane] = static_cast<float> (binPower);
+            sums[lane] += binPower;
+        }
+    const double total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     silent = total / binCount < silentMeanPower;
 }
 

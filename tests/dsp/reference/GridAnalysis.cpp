@@ -128,7 +128,8 @@ void GridAnalysis::computeSpectrum() noexcept
     }
     transformPairs();
 
-    double total = 0.0;
+    // Every fourth bin into one of four sums, added in pairs at the end.
+    double sums[4] = {};
     for (size_t k = 0; k < static_cast<size_t> (binCount); ++k)
     {
         // Bin k of the real sequence from Z[k] and Z[M - k] (Z[M] = Z[0]), M the half length.
@@ -140,8 +141,9 @@ void GridAnalysis::computeSpectrum() noexcept
         const double imaginary = evenIm + (splitCos[k] * oddIm - splitSin[k] * oddRe);
         const double binPower = real * real + imaginary * imaginary;
         power[k] = static_cast<float> (binPower);
-        total += binPower;
+        sums[k % 4] += binPower;
     }
+    const double total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     silent = total / binCount < silentMeanPower;
 }
 
