@@ -1,10 +1,12 @@
 #include "dsp/GridAnalysis.h"
 
 #include "dsp/KthSmallest.h"
+#include "dsp/SortThirtyTwo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace velt
 {
@@ -13,6 +15,7 @@ namespace
     constexpr double twoPi = 6.283185307179586476925286766559;
     constexpr int scratchCapacity = 512;
     constexpr int maxNeighbours = 400;
+    constexpr int sortedCapacity = 32;
     // The harmonic and four bins either side carry its own main lobe, so they never count as
     // neighbours; the same margin keeps a neighbourhood clear of 0 Hz and Nyquist.
     constexpr int guardBins = 4;
@@ -161,6 +164,28 @@ int GridAnalysis::gatherNeighbours (int bin, int halfWidth) noexcept
 }
 
 double GridAnalysis::medianOfGathered (int count) noexcept
+{
+    const auto n = static_cast<size_t> (count);
+    bool unordered = false;
+    for (size_t i = 0; i < n; ++i)
+        unordered |= scratch[i] != scratch[i];
+    return count <= sortedCapacity && ! unordered ? medianBySorting (count) : medianBySelection (count);
+}
+
+// Up to 32 values, the common neighbourhood, sort in registers faster than selection splits
+// them; the padding sorts above every value.
+double GridAnalysis::medianBySorting (int count) noexcept
+{
+    const auto n = static_cast<size_t> (count);
+    std::copy (scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t> (n), selection.begin());
+    std::fill (selection.begin() + static_cast<std::ptrdiff_t> (n), selection.begin() + sortedCapacity,
+               std::numeric_limits<float>::infinity());
+    sortThirtyTwo (selection.data());
+    const float upper = selection[n / 2];
+    return count % 2 != 0 ? upper : 0.5 * (double (upper) + selection[n / 2 - 1]);
+}
+
+double GridAnalysis::medianBySelection (int count) noexcept
 {
     const auto n = static_cast<size_t> (count);
     std::copy (scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t> (n), selection.begin());

@@ -47,6 +47,8 @@ private:
     void computeSpectrum() noexcept;
     int gatherNeighbours (int bin, int halfWidth) noexcept;
     double medianOfGathered (int count) noexcept;
+    double medianBySorting (int count) noexcept;
+    double medianBySelection (int count) noexcept;
 
     // The transform runs column by column as the hop's samples arrive; the real transform
     // splits its result into the bins.
