@@ -62,7 +62,7 @@ private:
     // The window and the ring of fftSize samples; the half-length transform of the windowed
     // samples in pairs, then the bins below Nyquist and their power.
     std::vector<float> ring, window, re, im, spectrumRe, spectrumIm, power, scratch;
-    // Where the median's selection works, so that the gathered values stay as they are.
+    // Where the median's sort or selection works, so that the gathered values stay as they are.
     std::vector<float> selection, spareBelow, spareAbove;
     int32_t writePos = 0;
     int32_t hopCounter = 0;

@@ -34,10 +34,10 @@ struct Spectrum
 class TransformAtOnce
 {
 public:
-    explicit TransformAtOnce (int size) : n (size)
+    TransformAtOnce (int size, const velt::simd::Kernels& kernels) : n (size)
     {
-        columns.prepare (n);
-        real.prepare (n);
+        columns.prepare (n, kernels);
+        real.prepare (n, kernels);
         window.resize (static_cast<size_t> (n));
         for (int i = 0; i < n; ++i)
             window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (twoPi * i / (n - 1)));
@@ -116,39 +116,43 @@ float largestMagnitude (const Spectrum& x)
 // The analysis transforms its columns while the hop's samples arrive; whatever the blocks the
 // samples come in, and wherever in a block the hop completes, every spectrum is the one the
 // same transform gives over the whole frame at once, and the whole half-length transform's
-// within float rounding.
+// within float rounding, on every kernel set.
 TEST (GridAnalysis, SpectrumSpreadOverTheHopIsTheFramesTransformAtOnce)
 {
-    for (double rate : { 48000.0, 96000.0 })
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
     {
-        velt::GridAnalysis analysis;
-        analysis.prepare (rate);
-        const int n = analysis.getFftSize();
-        TransformAtOnce atOnce (n);
-        const auto signal = lineOverNoise (static_cast<size_t> (2 * n), rate);
-
-        for (int block : { 1, 7, 32, 1000, 1023, 1025, 4096 })
+        for (double rate : { 48000.0, 96000.0 })
         {
-            analysis.clear();
-            int hops = 0;
-            for (size_t start = 0; start < signal.size(); start += static_cast<size_t> (block))
-                for (size_t t = start; t < std::min (signal.size(), start + static_cast<size_t> (block)); ++t)
-                {
-                    if (! analysis.push (signal[t]))
-                        continue;
-                    ++hops;
-                    const Spectrum exact = atOnce.byColumns (signal, t + 1), whole = atOnce.whole (signal, t + 1);
-                    const float tolerance = 2e-6f * largestMagnitude (whole);
-                    for (int k = 0; k < n / 2; ++k)
+            SCOPED_TRACE (kernels->name);
+            velt::GridAnalysis analysis;
+            analysis.prepare (rate, *kernels);
+            const int n = analysis.getFftSize();
+            TransformAtOnce atOnce (n, *kernels);
+            const auto signal = lineOverNoise (static_cast<size_t> (2 * n), rate);
+
+            for (int block : { 1, 7, 32, 1000, 1023, 1025, 4096 })
+            {
+                analysis.clear();
+                int hops = 0;
+                for (size_t start = 0; start < signal.size(); start += static_cast<size_t> (block))
+                    for (size_t t = start; t < std::min (signal.size(), start + static_cast<size_t> (block)); ++t)
                     {
-                        const auto bin = static_cast<size_t> (k);
-                        ASSERT_EQ (analysis.realAt (k), exact.re[bin]) << rate << " Hz, blocks of " << block << ", sample " << t << ", bin " << k;
-                        ASSERT_EQ (analysis.imaginaryAt (k), exact.im[bin]) << rate << " Hz, blocks of " << block << ", sample " << t << ", bin " << k;
-                        ASSERT_NEAR (analysis.realAt (k), whole.re[bin], tolerance) << rate << " Hz, bin " << k;
-                        ASSERT_NEAR (analysis.imaginaryAt (k), whole.im[bin], tolerance) << rate << " Hz, bin " << k;
+                        if (! analysis.push (signal[t]))
+                            continue;
+                        ++hops;
+                        const Spectrum exact = atOnce.byColumns (signal, t + 1), whole = atOnce.whole (signal, t + 1);
+                        const float tolerance = 2e-6f * largestMagnitude (whole);
+                        for (int k = 0; k < n / 2; ++k)
+                        {
+                            const auto bin = static_cast<size_t> (k);
+                            ASSERT_EQ (analysis.realAt (k), exact.re[bin]) << rate << " Hz, blocks of " << block << ", sample " << t << ", bin " << k;
+                            ASSERT_EQ (analysis.imaginaryAt (k), exact.im[bin]) << rate << " Hz, blocks of " << block << ", sample " << t << ", bin " << k;
+                            ASSERT_NEAR (analysis.realAt (k), whole.re[bin], tolerance) << rate << " Hz, bin " << k;
+                            ASSERT_NEAR (analysis.imaginaryAt (k), whole.im[bin], tolerance) << rate << " Hz, bin " << k;
+                        }
                     }
-                }
-            EXPECT_EQ (hops, 2 * n / analysis.getHop()) << rate << " Hz, blocks of " << block;
+                EXPECT_EQ (hops, 2 * n / analysis.getHop()) << rate << " Hz, blocks of " << block;
+            }
         }
     }
 }
