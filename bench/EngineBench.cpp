@@ -1,15 +1,9 @@
-#include "bench/StereoMaterial.h"
-#include "dsp/ZaduvidaEngine.h"
+#include "bench/LoopedEngine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <memory>
-
 namespace
 {
-constexpr int blockLength = 512;
 constexpr double demoRate = 48000.0;
 // Past the grid's hold and attack, so that the bands the material asks for are cutting.
 constexpr double settleSeconds = 3.0;
@@ -50,75 +44,6 @@ velt::EngineParameters colourStagesAlone()
     p.grid.on = false;
     return p;
 }
-
-/** A prepared engine looping over its material block by block, as a host would run it. */
-class LoopedEngine
-{
-public:
-    LoopedEngine (const velt::EngineParameters& parameters, StereoMaterial audio, double sampleRate)
-        : settings (parameters), material (std::move (audio)), rate (sampleRate)
-    {
-        engine->prepare (rate);
-        engine->reset();
-        engine->setParameters (settings);
-        left.resize (blockLength);
-        right.resize (blockLength);
-    }
-
-    void run (double seconds)
-    {
-        for (int64_t done = 0, total = static_cast<int64_t> (seconds * rate); done < total; done += blockLength)
-            runBlock();
-    }
-
-    void runBlock()
-    {
-        for (size_t i = 0; i < blockLength; ++i)
-        {
-            left[i] = material.left[position];
-            right[i] = material.right[position];
-            position = (position + 1) % material.left.size();
-        }
-        // The processor hands the engine its settings before every block.
-        engine->setParameters (settings);
-        engine->process (left.data(), right.data(), blockLength);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-    }
-
-    void replaceMaterial (StereoMaterial audio)
-    {
-        material = std::move (audio);
-        position = 0;
-    }
-
-    int cuttingBands() const
-    {
-        const auto& grid = engine->getGrid();
-        int count = 0;
-        for (int k = 0; k < grid.getBandCount(); ++k)
-            count += grid.getBand (k).active ? 1 : 0;
-        return count;
-    }
-
-    void measure (benchmark::State& state)
-    {
-        for (auto _ : state)
-            runBlock();
-        const auto samples = static_cast<double> (state.iterations()) * blockLength;
-        state.SetItemsProcessed (static_cast<int64_t> (samples));
-        state.counters["audio_s_per_cpu_s"] = benchmark::Counter (samples / rate, benchmark::Counter::kIsRate);
-        state.counters["cutting_bands"] = cuttingBands();
-    }
-
-private:
-    velt::EngineParameters settings;
-    std::unique_ptr<velt::ZaduvidaEngine> engine = std::make_unique<velt::ZaduvidaEngine>();
-    StereoMaterial material;
-    double rate;
-    size_t position = 0;
-    std::vector<float> left, right;
-};
 
 const StereoMaterial& demo (bool withComb)
 {

@@ -1,10 +1,12 @@
 #include "dsp/GridAnalysis.h"
 
 #include "dsp/KthSmallest.h"
+#include "dsp/SortThirtyTwo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace velt
 {
@@ -13,6 +15,7 @@ namespace
     constexpr double twoPi = 6.283185307179586476925286766559;
     constexpr int scratchCapacity = 512;
     constexpr int maxNeighbours = 400;
+    constexpr int sortedCapacity = 32;
     // The harmonic and four bins either side carry its own main lobe, so they never count as
     // neighbours; the same margin keeps a neighbourhood clear of 0 Hz and Nyquist.
     constexpr int guardBins = 4;
@@ -33,6 +36,7 @@ void GridAnalysis::prepare (double sampleRate, const simd::Kernels& kernels)
     binHz = sampleRate / fftSize;
     hopSeconds = hop / sampleRate;
     fft.prepare (fftSize, kernels);
+    columns.prepare (fftSize, kernels);
 
     const auto size = static_cast<size_t> (fftSize);
     const auto bins = static_cast<size_t> (binCount);
@@ -67,7 +71,11 @@ bool GridAnalysis::push (float mid) noexcept
     ring[static_cast<size_t> (writePos)] = mid;
     writePos = writePos + 1 < fftSize ? writePos + 1 : 0;
 
-    if (++hopCounter < hop)
+    ++hopCounter;
+    const int group = columns.groupCompletedBy (hopCounter);
+    if (group >= 0)
+        transformColumns (group);
+    if (hopCounter < hop)
         return false;
 
     hopCounter = 0;
@@ -75,35 +83,40 @@ bool GridAnalysis::push (float mid) noexcept
     return true;
 }
 
+// The frame of the coming analysis ends with the hop: a group of its columns is complete once
+// its values in the frame's newest eighth have arrived, and the older rows are still in the ring.
+void GridAnalysis::transformColumns (int group) noexcept
+{
+    // Rows are hops, so none wraps around the ring's end.
+    const int frameStart = writePos + hop - hopCounter;
+    const float* values[ColumnwiseFft::rows];
+    const float* windows[ColumnwiseFft::rows];
+    for (int r = 0; r < ColumnwiseFft::rows; ++r)
+    {
+        const int n = r * columns.getRowLength();
+        values[r] = ring.data() + ((frameStart + n) & (fftSize - 1));
+        windows[r] = window.data() + n;
+    }
+    columns.transformGroup (group, values, windows);
+}
+
 void GridAnalysis::computeSpectrum() noexcept
 {
-    // Oldest sample first: the part of the ring from the write position on is the older one.
-    // Analyses fall on whole hops, so the ring's wrap lies between two pairs.
-    const int olderPairs = (fftSize - writePos) / 2;
-    const auto pack = [this] (int firstPair, int endPair, int offset) noexcept {
-        for (int m = firstPair; m < endPair; ++m)
-        {
-            const auto n = static_cast<size_t> (2 * m);
-            const auto r = static_cast<size_t> (2 * m + offset);
-            re[static_cast<size_t> (m)] = ring[r] * window[n];
-            im[static_cast<size_t> (m)] = ring[r + 1] * window[n + 1];
-        }
-    };
-    pack (0, olderPairs, writePos);
-    pack (olderPairs, binCount, writePos - fftSize);
-
-    fft.transformPairs (re.data(), im.data());
+    columns.finish (re.data(), im.data());
     fft.splitBins (re.data(), im.data(), 0, binCount - 1, spectrumRe.data(), spectrumIm.data());
 
-    double total = 0.0;
-    for (size_t k = 0; k < static_cast<size_t> (binCount); ++k)
-    {
-        const double real = spectrumRe[k];
-        const double imaginary = spectrumIm[k];
-        const double binPower = real * real + imaginary * imaginary;
-        power[k] = static_cast<float> (binPower);
-        total += binPower;
-    }
+    // Four sums side by side, so that the additions do not wait on one another.
+    double sums[4] = {};
+    for (size_t k = 0; k < static_cast<size_t> (binCount); k += 4)
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            const double real = spectrumRe[k + lane];
+            const double imaginary = spectrumIm[k + lane];
+            const double binPower = real * real + imaginary * imaginary;
+            power[k + lane] = static_cast<float> (binPower);
+            sums[lane] += binPower;
+        }
+    const double total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     silent = total / binCount < silentMeanPower;
 }
 
@@ -151,6 +164,28 @@ int GridAnalysis::gatherNeighbours (int bin, int halfWidth) noexcept
 }
 
 double GridAnalysis::medianOfGathered (int count) noexcept
+{
+    const auto n = static_cast<size_t> (count);
+    bool unordered = false;
+    for (size_t i = 0; i < n; ++i)
+        unordered |= scratch[i] != scratch[i];
+    return count <= sortedCapacity && ! unordered ? medianBySorting (count) : medianBySelection (count);
+}
+
+// Up to 32 values, the common neighbourhood, sort in registers faster than selection splits
+// them; the padding sorts above every value.
+double GridAnalysis::medianBySorting (int count) noexcept
+{
+    const auto n = static_cast<size_t> (count);
+    std::copy (scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t> (n), selection.begin());
+    std::fill (selection.begin() + static_cast<std::ptrdiff_t> (n), selection.begin() + sortedCapacity,
+               std::numeric_limits<float>::infinity());
+    sortThirtyTwo (selection.data());
+    const float upper = selection[n / 2];
+    return count % 2 != 0 ? upper : 0.5 * (double (upper) + selection[n / 2 - 1]);
+}
+
+double GridAnalysis::medianBySelection (int count) noexcept
 {
     const auto n = static_cast<size_t> (count);
     std::copy (scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t> (n), selection.begin());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ColumnwiseFft.h"
 #include "dsp/RealFft.h"
 
 #include <cstdint>
@@ -33,29 +34,35 @@ public:
     int binOf (double frequency) const noexcept;
     /** Whether a harmonic on `bin` has a neighbourhood on both sides. */
     bool hasNeighbourhood (int bin) const noexcept;
-    /** The last spectrum's complex value on `bin`. */
-    float realAt (int bin) const noexcept { return re[static_cast<size_t> (bin)]; }
-    float imaginaryAt (int bin) const noexcept { return im[static_cast<size_t> (bin)]; }
+    /** The last spectrum's complex value on `bin`, 0 <= bin < getFftSize() / 2. */
+    float realAt (int bin) const noexcept { return spectrumRe[static_cast<size_t> (bin)]; }
+    float imaginaryAt (int bin) const noexcept { return spectrumIm[static_cast<size_t> (bin)]; }
 
     int getFftSize() const noexcept { return fftSize; }
     int getHop() const noexcept { return hop; }
     double getHopSeconds() const noexcept { return hopSeconds; }
 
 private:
+    void transformColumns (int group) noexcept;
     void computeSpectrum() noexcept;
     int gatherNeighbours (int bin, int halfWidth) noexcept;
     double medianOfGathered (int count) noexcept;
+    double medianBySorting (int count) noexcept;
+    double medianBySelection (int count) noexcept;
 
+    // The transform runs column by column as the hop's samples arrive; the real transform
+    // splits its result into the bins.
+    ColumnwiseFft columns;
     RealFft fft;
     int32_t fftSize = 8192;
     int32_t hop = 1024;
     int32_t binCount = 4096;
     double binHz = 48000.0 / 8192.0;
     double hopSeconds = 1024.0 / 48000.0;
-    // The window and the ring of fftSize samples; the windowed samples in pairs, the half-length
-    // transform in their place, then the bins below Nyquist and their power.
+    // The window and the ring of fftSize samples; the half-length transform of the windowed
+    // samples in pairs, then the bins below Nyquist and their power.
     std::vector<float> ring, window, re, im, spectrumRe, spectrumIm, power, scratch;
-    // Where the median's selection works, so that the gathered values stay as they are.
+    // Where the median's sort or selection works, so that the gathered values stay as they are.
     std::vector<float> selection, spareBelow, spareAbove;
     int32_t writePos = 0;
     int32_t hopCounter = 0;

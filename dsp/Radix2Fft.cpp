@@ -55,16 +55,22 @@ void Radix2Fft::forward (float* re, float* im) const noexcept
         std::swap (re[i], re[j]);
         std::swap (im[i], im[j]);
     }
+    forwardFromBitReversed (re, im);
+}
 
+// A pass below half-length size never reaches across a run's end, so the runs share each pass.
+void Radix2Fft::forwardFromBitReversed (float* re, float* im, int count) const noexcept
+{
+    const int total = count * size;
     int half = 1;
     if (size >= 8)
     {
-        shortButterflies<1> (re, im);
-        shortButterflies<2> (re, im);
+        shortButterflies<1> (re, im, total);
+        shortButterflies<2> (re, im, total);
         half = 4;
     }
     for (; half < size; half *= 2)
-        passKernels->butterflyPass (re, im, size, half, cosTable.data() + (half - 1), sinTable.data() + (half - 1));
+        passKernels->butterflyPass (re, im, total, half, cosTable.data() + (half - 1), sinTable.data() + (half - 1));
 }
 #endif
 
@@ -90,7 +96,7 @@ namespace
 
 #if VELTRANE_FAST_PATHS
 template <int half>
-void Radix2Fft::shortButterflies (float* re, float* im) const noexcept
+void Radix2Fft::shortButterflies (float* re, float* im, int total) const noexcept
 {
     // Eight values in a row hold four passes of half-length 1 or two of half-length 2; they
     // are gathered into lanes of A and B values and put back in the same places.
@@ -104,7 +110,7 @@ void Radix2Fft::shortButterflies (float* re, float* im) const noexcept
     const float w[4] = { sinTable[first], sinTable[second], sinTable[first], sinTable[second] };
     const Float4 cosines = Float4::load (c), sines = Float4::load (w);
 
-    for (int start = 0; start < size; start += 8)
+    for (int start = 0; start < total; start += 8)
     {
         const Float4 re0 = Float4::load (re + start), re1 = Float4::load (re + start + 4);
         const Float4 im0 = Float4::load (im + start), im1 = Float4::load (im + start + 4);

@@ -20,11 +20,15 @@ public:
     /** Transforms size() complex values in place: X[k] = sum x[n] e^(-j 2 pi k n / N). */
     void forward (float* re, float* im) const noexcept;
 
+    /** Transforms `count` runs of size() complex values, one after the other, whose values
+        already stand in bit-reversed order; the results come in natural order, as forward()'s. */
+    void forwardFromBitReversed (float* re, float* im, int count = 1) const noexcept;
+
     int getSize() const noexcept { return size; }
 
 private:
     template <int half>
-    void shortButterflies (float* re, float* im) const noexcept;
+    void shortButterflies (float* re, float* im, int total) const noexcept;
 
     int32_t size = 0;
     const simd::Kernels* passKernels = nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -160,4 +161,41 @@ TEST (Radix2Fft, EveryKernelSetGivesTheTransform)
         SCOPED_TRACE (kernels->name);
         expectTheExactTransform (*kernels);
     }
+}
+
+// Runs transformed together share every pass, so a pass that reached across a run's end, or
+// a short pass that stopped at the first run, would show in the later runs.
+TEST (Radix2Fft, RunsInBitReversedOrderAreEachRunsTransformBitForBit)
+{
+    std::mt19937 random (8);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
+        for (int size : { 2, 4, 8, 32, 512 })
+        {
+            SCOPED_TRACE (std::string (kernels->name) + ", size " + std::to_string (size));
+            velt::Radix2Fft fft;
+            fft.prepare (size, *kernels);
+            constexpr int runs = 3;
+            std::vector<float> re (static_cast<size_t> (runs * size)), im (re.size());
+            for (size_t i = 0; i < re.size(); ++i)
+            {
+                re[i] = value (random);
+                im[i] = value (random);
+            }
+            auto reversedRe = re, reversedIm = im;
+            for (int run = 0; run < runs; ++run)
+                for (int i = 0; i < size; ++i)
+                {
+                    int j = 0;
+                    for (int bit = 1, mirror = size / 2; bit < size; bit *= 2, mirror /= 2)
+                        j |= (i & bit) != 0 ? mirror : 0;
+                    reversedRe[static_cast<size_t> (run * size + j)] = re[static_cast<size_t> (run * size + i)];
+                    reversedIm[static_cast<size_t> (run * size + j)] = im[static_cast<size_t> (run * size + i)];
+                }
+            for (int run = 0; run < runs; ++run)
+                fft.forward (re.data() + run * size, im.data() + run * size);
+            fft.forwardFromBitReversed (reversedRe.data(), reversedIm.data(), runs);
+            EXPECT_EQ (reversedRe, re);
+            EXPECT_EQ (reversedIm, im);
+        }
 }

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "dsp/simd/Float4.h"
+
+#include <utility>
+
+namespace velt
+{
+namespace sortThirtyTwoDetail
+{
+    inline void exchange (Float4& low, Float4& high) noexcept
+    {
+        const Float4 smaller = Float4::smaller (low, high);
+        high = Float4::larger (low, high);
+        low = smaller;
+    }
+
+    /** Four lanes that rise then fall (or the reverse), sorted: lanes two apart, then one apart. */
+    inline Float4 sortedBitonicLanes (Float4 x) noexcept
+    {
+        const Float4 upper = Float4::highPairs (x, x);
+        x = Float4::lowPairs (Float4::smaller (x, upper), Float4::larger (x, upper));
+        const Float4 even = Float4::evens (x, x), odd = Float4::odds (x, x);
+        return Float4::interleaveLow (Float4::smaller (even, odd), Float4::larger (even, odd));
+    }
+
+    /** Four registers, each sorted in its lanes: sorted down the lanes, then turned over. */
+    inline void sortFours (Float4* r) noexcept
+    {
+        exchange (r[0], r[1]);
+        exchange (r[2], r[3]);
+        exchange (r[0], r[2]);
+        exchange (r[1], r[3]);
+        exchange (r[1], r[2]);
+        const Float4 lowAB = Float4::interleaveLow (r[0], r[1]), highAB = Float4::interleaveHigh (r[0], r[1]);
+        const Float4 lowCD = Float4::interleaveLow (r[2], r[3]), highCD = Float4::interleaveHigh (r[2], r[3]);
+        r[0] = Float4::lowPairs (lowAB, lowCD);
+        r[1] = Float4::highPairs (lowAB, lowCD);
+        r[2] = Float4::lowPairs (highAB, highCD);
+        r[3] = Float4::highPairs (highAB, highCD);
+    }
+
+    /** Two sorted runs of `half` registers into one: the second turned around makes the whole
+        rise then fall, which halving compare-exchanges sort. */
+    inline void mergeRuns (Float4* r, int half) noexcept
+    {
+        for (int i = 0; i < half / 2; ++i)
+            std::swap (r[half + i], r[2 * half - 1 - i]);
+        for (int i = half; i < 2 * half; ++i)
+            r[i] = r[i].reversed();
+        for (int distance = half; distance >= 1; distance /= 2)
+            for (int i = 0; i < 2 * half; ++i)
+                if ((i & distance) == 0)
+                    exchange (r[i], r[i + distance]);
+        for (int i = 0; i < 2 * half; ++i)
+            r[i] = sortedBitonicLanes (r[i]);
+    }
+}
+
+/** Sorts 32 values in place, rising, by a bitonic network in eight registers: no branch on the
+    values and no memory traffic between its steps. Values that compare unordered (NaN) leave
+    the order undefined. */
+inline void sortThirtyTwo (float* values) noexcept
+{
+    using namespace sortThirtyTwoDetail;
+    Float4 r[8] = { Float4::load (values),      Float4::load (values + 4),  Float4::load (values + 8),
+                    Float4::load (values + 12), Float4::load (values + 16), Float4::load (values + 20),
+                    Float4::load (values + 24), Float4::load (values + 28) };
+    sortFours (r);
+    sortFours (r + 4);
+    for (int start = 0; start < 8; start += 2)
+        mergeRuns (r + start, 1);
+    mergeRuns (r, 2);
+    mergeRuns (r + 4, 2);
+    mergeRuns (r, 4);
+    for (int i = 0; i < 8; ++i)
+        r[i].store (values + 4 * i);
+}
+} // namespace velt

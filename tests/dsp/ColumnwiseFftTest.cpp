@@ -1,0 +1,118 @@
+#include "dsp/ColumnwiseFft.h"
+#include "dsp/RealFft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+std::vector<float> uniform (int n, unsigned seed, float low, float high)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> value (low, high);
+    std::vector<float> x (static_cast<size_t> (n));
+    for (auto& v : x)
+        v = value (random);
+    return x;
+}
+
+struct HalfSpectrum
+{
+    std::vector<float> re, im;
+};
+
+/** The transform of the windowed pairs through the whole half-length transform at once. */
+HalfSpectrum transformPairs (const std::vector<float>& x, const std::vector<float>& w)
+{
+    velt::RealFft fft;
+    fft.prepare (static_cast<int> (x.size()));
+    HalfSpectrum z { std::vector<float> (x.size() / 2), std::vector<float> (x.size() / 2) };
+    for (size_t m = 0; m < z.re.size(); ++m)
+    {
+        z.re[m] = x[2 * m] * w[2 * m];
+        z.im[m] = x[2 * m + 1] * w[2 * m + 1];
+    }
+    fft.transformPairs (z.re.data(), z.im.data());
+    return z;
+}
+
+/** The same through the columns, taken in the given order of groups. */
+HalfSpectrum transformColumns (velt::ColumnwiseFft& fft, const std::vector<float>& x, const std::vector<float>& w,
+                               const std::vector<int>& groups)
+{
+    const int stride = fft.getRowLength();
+    for (int g : groups)
+    {
+        const float* values[velt::ColumnwiseFft::rows];
+        const float* window[velt::ColumnwiseFft::rows];
+        for (int r = 0; r < velt::ColumnwiseFft::rows; ++r)
+        {
+            const auto at = static_cast<size_t> (r * stride);
+            values[r] = x.data() + at;
+            window[r] = w.data() + at;
+        }
+        fft.transformGroup (g, values, window);
+    }
+    HalfSpectrum z { std::vector<float> (x.size() / 2), std::vector<float> (x.size() / 2) };
+    fft.finish (z.re.data(), z.im.data());
+    return z;
+}
+
+float largestMagnitude (const HalfSpectrum& z)
+{
+    float largest = 0.0f;
+    for (size_t k = 0; k < z.re.size(); ++k)
+        largest = std::max (largest, std::hypot (z.re[k], z.im[k]));
+    return largest;
+}
+} // namespace
+
+// The groups run in a scattered order, unlike the one a sliding frame gives them, so that a
+// group that leans on another one's result shows; the second frame through the same object shows any
+// state the first one left behind.
+TEST (ColumnwiseFft, IsTheHalfLengthTransformWithinFloatRoundingInAnyOrderOfGroups)
+{
+    for (int n : { 128, 256, 8192, 16384 })
+    {
+        velt::ColumnwiseFft fft;
+        fft.prepare (n);
+        ASSERT_EQ (fft.getGroupCount() * 16 * velt::ColumnwiseFft::rows, n);
+        std::vector<int> groups (static_cast<size_t> (fft.getGroupCount()));
+        for (int g = 0; g < fft.getGroupCount(); ++g)
+            groups[static_cast<size_t> (g)] = (g * 5 + 3) % fft.getGroupCount();
+
+        for (unsigned frame : { 1u, 2u })
+        {
+            const auto x = uniform (n, frame, -1.0f, 1.0f), w = uniform (n, frame + 10, 0.0f, 1.0f);
+            const HalfSpectrum expected = transformPairs (x, w);
+            const HalfSpectrum actual = transformColumns (fft, x, w, groups);
+            const float tolerance = 2e-6f * largestMagnitude (expected);
+            for (size_t k = 0; k < expected.re.size(); ++k)
+            {
+                ASSERT_NEAR (actual.re[k], expected.re[k], tolerance) << "n " << n << ", frame " << frame << ", bin " << k;
+                ASSERT_NEAR (actual.im[k], expected.im[k], tolerance) << "n " << n << ", frame " << frame << ", bin " << k;
+            }
+        }
+    }
+}
+
+// A group left out would keep the last frame's columns; one done twice would cost a spike.
+TEST (ColumnwiseFft, TheLastRowsValuesCompleteEveryGroupOnceInOrder)
+{
+    for (int n : { 128, 8192, 16384 })
+    {
+        velt::ColumnwiseFft fft;
+        fft.prepare (n);
+        std::vector<int> completed;
+        for (int arrived = 1; arrived <= fft.getRowLength(); ++arrived)
+            if (const int group = fft.groupCompletedBy (arrived); group >= 0)
+                completed.push_back (group);
+        ASSERT_EQ (static_cast<int> (completed.size()), fft.getGroupCount()) << n;
+        for (int g = 0; g < fft.getGroupCount(); ++g)
+            EXPECT_EQ (completed[static_cast<size_t> (g)], g) << n;
+    }
+}

@@ -1,0 +1,36 @@
+#include "dsp/SortThirtyTwo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+#include <vector>
+
+// Continuous values, a few levels with long runs of ties, infinities among them, and runs
+// already in order or the reverse.
+TEST (SortThirtyTwo, AgreesWithAStandardSort)
+{
+    std::mt19937 random (9);
+    std::uniform_real_distribution<float> continuous (0.0f, 1.0f);
+    std::uniform_int_distribution<int> level (0, 3);
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (int trial = 0; trial < 2000; ++trial)
+    {
+        std::vector<float> values (32);
+        const int kind = trial % 5;
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            const float x = kind == 1 ? float (level (random)) : continuous (random);
+            values[i] = kind == 2 && i % 7 == 0 ? infinity : x;
+        }
+        if (kind == 3)
+            std::sort (values.begin(), values.end());
+        if (kind == 4)
+            std::sort (values.rbegin(), values.rend());
+        std::vector<float> expected = values;
+        std::sort (expected.begin(), expected.end());
+        velt::sortThirtyTwo (values.data());
+        ASSERT_EQ (values, expected) << "trial " << trial;
+    }
+}
