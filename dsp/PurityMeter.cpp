@@ -11,6 +11,10 @@ namespace
     constexpr int fftSize = 8192;
     constexpr int halfSize = fftSize / 2;
     constexpr int hopSize = 4096;
+    // The grid analyses every 1024 or 2048 samples from the same reset, so analyses a whole
+    // number of hops from reset would land in the same block as every other grid analysis and
+    // the two spikes would add up. Half of 1024 samples off, the meter never meets the grid.
+    constexpr int firstHopHead = 512;
     constexpr float fallbackF0 = 344.53125f;
     constexpr double lowestHz = 2000.0;
     constexpr double highestHz = 20000.0;
@@ -71,7 +75,7 @@ void PurityMeter::clear() noexcept
 {
     std::fill (ring.begin(), ring.end(), 0.0f);
     writePos = 0;
-    hopCounter = 0;
+    hopCounter = firstHopHead;
     purity = 0.0f;
 }
 
