@@ -30,11 +30,15 @@ ZaduvidaEngine::ZaduvidaEngine()
     applySettingsToStages();
 }
 
+// The one place the processor's level is asked; every part that has kernels gets this set.
 void ZaduvidaEngine::prepare (double hostSampleRate)
 {
+    prepare (hostSampleRate, simd::kernelsForThisMachine());
+}
+
+void ZaduvidaEngine::prepare (double hostSampleRate, const simd::Kernels& kernels)
+{
     sampleRate = engineSampleRate (hostSampleRate);
-    // The one place the processor's level is asked; every part that has kernels gets this set.
-    const simd::Kernels& kernels = simd::kernelsForThisMachine();
     deClipper.prepare();
     grid.prepare (sampleRate, kernels);
     deEsser.prepare (sampleRate);

@@ -33,6 +33,8 @@ public:
     /** Sizes and designs every stage for the host rate (at least 8 kHz). Allocates; the caller
         then resets the engine and hands it a fresh snapshot of the settings. */
     void prepare (double hostSampleRate);
+    /** The same with a kernel set of the caller's choice, which this processor must run. */
+    void prepare (double hostSampleRate, const simd::Kernels& kernels);
 
     /** Takes one block's settings. Coefficients follow every change; only switching a stage
         on or off, or a change of what a stage is (the grid's harmonics, the transformer model,

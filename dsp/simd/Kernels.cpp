@@ -1,23 +1,28 @@
 #include "dsp/simd/Kernels.h"
 
 #include "dsp/FftPasses.h"
+#include "dsp/GridBandLanes.h"
 #include "dsp/simd/Target.h"
 
 namespace velt::simd
 {
 namespace
 {
-    const Kernels buildPath { targetName, fftPasses::fourLanes };
+    const Kernels buildPath { targetName, fftPasses::fourLanes, gridLanes::fourLanes };
 #if VELT_SIMD_X86_LEVELS
-    const Kernels avx { "avx", fftPasses::eightLanesAvx };
+    const Kernels avx { "avx", fftPasses::eightLanesAvx, gridLanes::fourLanes };
+    const Kernels avx2Fma { "avx2+fma", fftPasses::eightLanesAvx, gridLanes::eightLanesAvx2 };
 
     bool runsAvx() noexcept { return __builtin_cpu_supports ("avx"); }
+    bool runsAvx2Fma() noexcept { return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"); }
 #endif
 }
 
 const Kernels& kernelsForThisMachine() noexcept
 {
 #if VELT_SIMD_X86_LEVELS
+    if (runsAvx2Fma())
+        return avx2Fma;
     if (runsAvx())
         return avx;
 #endif
@@ -30,6 +35,8 @@ std::vector<const Kernels*> runnableKernels()
 #if VELT_SIMD_X86_LEVELS
     if (runsAvx())
         sets.push_back (&avx);
+    if (runsAvx2Fma())
+        sets.push_back (&avx2Fma);
 #endif
     return sets;
 }
