@@ -43,8 +43,8 @@ void ZaduvidaEngine::prepare (double hostSampleRate, const simd::Kernels& kernel
     grid.prepare (sampleRate, kernels);
     deEsser.prepare (sampleRate);
     lowPass.prepare (sampleRate);
-    transformerStage.prepare (sampleRate);
-    tapeStage.prepare (sampleRate);
+    transformerStage.prepare (sampleRate, kernels);
+    tapeStage.prepare (sampleRate, kernels);
     baxandall.prepare (sampleRate);
     restore.prepare (sampleRate);
     purity.prepare (sampleRate, kernels);

@@ -2,16 +2,17 @@
 
 #include "dsp/FftPasses.h"
 #include "dsp/GridBandLanes.h"
+#include "dsp/SaturationKernels.h"
 #include "dsp/simd/Target.h"
 
 namespace velt::simd
 {
 namespace
 {
-    const Kernels buildPath { targetName, fftPasses::fourLanes, gridLanes::fourLanes };
+    const Kernels buildPath { targetName, fftPasses::fourLanes, gridLanes::fourLanes, saturation::pairs };
 #if VELT_SIMD_X86_LEVELS
-    const Kernels avx { "avx", fftPasses::eightLanesAvx, gridLanes::fourLanes };
-    const Kernels avx2Fma { "avx2+fma", fftPasses::eightLanesAvx, gridLanes::eightLanesAvx2 };
+    const Kernels avx { "avx", fftPasses::eightLanesAvx, gridLanes::fourLanes, saturation::pairs };
+    const Kernels avx2Fma { "avx2+fma", fftPasses::eightLanesAvx, gridLanes::eightLanesAvx2, saturation::fourLanesAvx2 };
 
     bool runsAvx() noexcept { return __builtin_cpu_supports ("avx"); }
     bool runsAvx2Fma() noexcept { return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"); }

@@ -4,6 +4,8 @@
 
 namespace velt
 {
+struct BiasedSaturator;
+struct Double2;
 struct GridRunLanes;
 }
 
@@ -20,6 +22,8 @@ struct Kernels
     void (*butterflyPass) (float* re, float* im, int size, int half, const float* cosines, const float* sines) noexcept;
     /** Moves the cuts and filters one run through the grid's band cascade. */
     void (*filterGridRun) (const GridRunLanes& run) noexcept;
+    /** Saturates n samples held as double pairs in place, for the colour stages. */
+    void (*saturatePairs) (const BiasedSaturator& saturator, Double2* samples, int n) noexcept;
 };
 
 /** The widest set this processor runs. It asks the processor, so it belongs in a prepare. */
