@@ -110,6 +110,8 @@ namespace
         return y;
     }
 
+    // Where every band of the group cuts, as on a dense grid, the sections go in a straight line:
+    // the scan over the set bits costs a bit search and a branch per section, and measurably more.
     [[gnu::always_inline]] inline __m128d filterPair (const Group& group, int bits, __m128d x) noexcept
     {
         if (bits == 0xff)
