@@ -236,7 +236,7 @@ avx_confined_to_its_files() {
 # The plug-in must load and run where the processor has no AVX: no AVX instruction outside the
 # kernels chosen at prepare, and the engine's kernel, grid, FFT and engine tests under qemu-user
 # emulating a Nehalem, whose processor query turns the AVX kernel sets away (two halves side by
-# side, about a minute).
+# side, about a minute and a half on two cores).
 x86_without_avx() {
     stage "the engine's AVX code confined to its files, the engine's tests on a Nehalem under qemu-user"
     avx_confined_to_its_files "$root/build/dsp/libveltrane_dsp.a"
