@@ -1,16 +1,39 @@
+#include "dsp/GridBandLanes.h"
+
 #include "dsp/FastPaths.h"
 
-#if VELTRANE_FAST_PATHS
-    #include "dsp/GridBandThresholds.h"
-    #include "dsp/GridDynamicEq.h"
-    #include "dsp/OnePole.h"
-    #include "dsp/simd/Float4.h"
+#include "dsp/GridBandThresholds.h"
+#include "dsp/OnePole.h"
+#include "dsp/simd/Float4.h"
 
-    #include <array>
-    #include <limits>
+#include <array>
+#include <limits>
 
 namespace velt
 {
+namespace gridLanes
+{
+void applyDesignEvents (GridDynamicEq::Band* const* records, int lanes, float* designed, const float* gains,
+                        int deactivateBits, int redesignBits) noexcept
+{
+    for (int g = 0; g < lanes; ++g)
+    {
+        GridDynamicEq::Band& band = *records[g];
+        if ((redesignBits >> g & 1) != 0)
+        {
+            designed[g] = gains[g];
+            band.coefficients = PairBiquad (cookbook::peaking (band.shape, designed[g]));
+        }
+        else if ((deactivateBits >> g & 1) != 0)
+        {
+            designed[g] = 0.0f;
+            band.state.clear();
+        }
+    }
+}
+} // namespace gridLanes
+
+#if VELTRANE_FAST_PATHS
 namespace
 {
     /** The cut motion, lane by lane with the roundings of one band alone: a frozen rise adds
@@ -33,52 +56,67 @@ namespace
     {
         return Float4::select (m, Float4 (1.0f), Float4 (0.0f));
     }
-}
 
-/** What every group of bands shares on one run. */
-struct GridLaneRules
-{
-    Float4 zero, attack, release, maxCut, activation, deactivation, redesignStep, amount;
-};
-
-/** As many neighbouring live bands as a Float4 has lanes: their records and their moving
-    values as lanes. */
-struct GridBandGroup
-{
-    std::array<GridDynamicEq::Band*, Float4::lanes> records;
-    Float4 cut, designed, target;
-    Mask4 active, high;
-};
-
-namespace
-{
-    /** Redesigns and deactivates sections, lane by lane: rare, so kept out of the sample loop. */
-    [[gnu::noinline]] void applyDesignEvents (GridBandGroup& group, Float4 gain, Mask4 deactivating, Mask4 redesigning) noexcept
+    /** What every group of bands shares on one run. */
+    struct LaneRules
     {
-        std::array<float, Float4::lanes> designed;
+        Float4 zero, attack, release, maxCut, activation, deactivation, redesignStep, amount;
+    };
+
+    /** As many neighbouring live bands as a Float4 has lanes: their records and their moving
+        values as lanes. */
+    struct BandGroup
+    {
+        std::array<GridDynamicEq::Band*, Float4::lanes> records;
+        Float4 cut, designed, target;
+        Mask4 active, high;
+    };
+
+    LaneRules laneRules (const GridRunLanes& run) noexcept
+    {
+        return { Float4 (0.0f),
+                 Float4 (run.attack),
+                 Float4 (run.release),
+                 Float4 (run.maxCut),
+                 Float4 (gridBand::activationCutDb),
+                 Float4 (gridBand::deactivationCutDb),
+                 Float4 (gridBand::redesignStepDb),
+                 Float4 (run.amount) };
+    }
+
+    [[gnu::always_inline]] inline BandGroup loadGroup (const GridRunLanes& run, size_t first) noexcept
+    {
+        std::array<GridDynamicEq::Band*, Float4::lanes> records;
+        for (size_t g = 0; g < records.size(); ++g)
+            records[g] = reinterpret_cast<GridDynamicEq::Band*> (run.bandRecords + run.recordOffsets[first + g]);
+        return { records,
+                 Float4::load (run.cut + first),
+                 Float4::load (run.designed + first),
+                 Float4::load (run.target + first),
+                 isSet (Float4::load (run.active + first)),
+                 isSet (Float4::load (run.high + first)) };
+    }
+
+    [[gnu::always_inline]] inline void storeGroup (const GridRunLanes& run, const BandGroup& group, size_t first) noexcept
+    {
+        group.cut.store (run.cut + first);
+        group.designed.store (run.designed + first);
+        flags (group.active).store (run.active + first);
+    }
+
+    [[gnu::noinline]] void applyGroupEvents (BandGroup& group, Float4 gain, Mask4 deactivating, Mask4 redesigning) noexcept
+    {
+        std::array<float, Float4::lanes> designed, gains;
         group.designed.store (designed.data());
-        const int deactivateBits = deactivating.bits(), redesignBits = redesigning.bits();
-        for (size_t g = 0; g < designed.size(); ++g)
-        {
-            GridDynamicEq::Band& band = *group.records[g];
-            if ((redesignBits >> g & 1) != 0)
-            {
-                designed[g] = gain.lane (static_cast<int> (g));
-                band.coefficients = PairBiquad (cookbook::peaking (band.shape, designed[g]));
-            }
-            else if ((deactivateBits >> g & 1) != 0)
-            {
-                designed[g] = 0.0f;
-                band.state.clear();
-            }
-        }
+        gain.store (gains.data());
+        gridLanes::applyDesignEvents (group.records.data(), Float4::lanes, designed.data(), gains.data(), deactivating.bits(),
+                                      redesigning.bits());
         group.designed = Float4::load (designed.data());
     }
 
     /** Moves the group's cuts and decides which sections filter, redesigning and deactivating
         the sections whose cut asks for it; returns the sections that filter. */
-    [[gnu::always_inline]] inline Mask4 stepCuts (GridBandGroup& group, bool frozen, const GridLaneRules& rules,
-                                                  Mask4& designChanged) noexcept
+    [[gnu::always_inline]] inline Mask4 stepCuts (BandGroup& group, bool frozen, const LaneRules& rules, Mask4& designChanged) noexcept
     {
         group.cut = movedCuts (group.cut, group.target, frozen ? rules.zero : rules.attack, rules.release, rules.maxCut);
 
@@ -89,7 +127,7 @@ namespace
         const Mask4 redesigning = filtering & (rules.redesignStep < (gain - group.designed).abs());
         if (const Mask4 events = deactivating | redesigning; events.bits() != 0)
         {
-            applyDesignEvents (group, gain, deactivating, redesigning);
+            applyGroupEvents (group, gain, deactivating, redesigning);
             designChanged = designChanged | events;
         }
         group.active = filtering;
@@ -97,7 +135,7 @@ namespace
     }
 
     /** The group's sections in cascade order, each only where it filters. */
-    [[gnu::always_inline]] inline Double2 filterPair (const GridBandGroup& group, Mask4 filtering, Double2 pair) noexcept
+    [[gnu::always_inline]] inline Double2 filterPair (const BandGroup& group, Mask4 filtering, Double2 pair) noexcept
     {
         const int bits = filtering.bits();
         for (size_t g = 0; g < group.records.size(); ++g)
@@ -105,96 +143,78 @@ namespace
                 pair = group.records[g]->coefficients.process (group.records[g]->state, pair).roundedToFloat();
         return pair;
     }
-}
 
-GridLaneRules GridDynamicEq::laneRules (float cutAmount) const noexcept
-{
-    return { Float4 (0.0f),
-             Float4 (attackCoef),
-             Float4 (releaseCoef),
-             Float4 (settings.maxCutDb),
-             Float4 (gridBand::activationCutDb),
-             Float4 (gridBand::deactivationCutDb),
-             Float4 (gridBand::redesignStepDb),
-             Float4 (cutAmount) };
-}
-
-[[gnu::always_inline]] inline GridBandGroup GridDynamicEq::loadGroup (size_t first) noexcept
-{
-    std::array<Band*, Float4::lanes> records;
-    for (size_t g = 0; g < records.size(); ++g)
-        records[g] = &bands[static_cast<size_t> (liveBands[first + g])];
-    return { records,
-             Float4::load (lanes.cut.data() + first),
-             Float4::load (lanes.designed.data() + first),
-             Float4::load (lanes.target.data() + first),
-             isSet (Float4::load (lanes.active.data() + first)),
-             isSet (Float4::load (lanes.high.data() + first)) };
-}
-
-[[gnu::always_inline]] inline void GridDynamicEq::storeGroup (const GridBandGroup& group, size_t first) noexcept
-{
-    group.cut.store (lanes.cut.data() + first);
-    group.designed.store (lanes.designed.data() + first);
-    flags (group.active).store (lanes.active.data() + first);
-}
-
-// Neighbouring bands as the lanes of one register: their cut motion and their section
-// decisions take one set of instructions, and their sections then run one after the other on
-// each sample, independent recursions that overlap. Deactivations and
-// redesigns, which are rare, go lane by lane.
-void GridDynamicEq::filterGroupOverRun (int firstLane, int from, int count, float cutAmount) noexcept
-{
-    const auto first = static_cast<size_t> (firstLane);
-    GridBandGroup group = loadGroup (first);
-    const GridLaneRules rules = laneRules (cutAmount);
-    const Float4 zero (0.0f), unreached (std::numeric_limits<float>::max());
-    Float4 lowest = unreached, highest = zero;
-    Mask4 designChanged = zero < zero;
-
-    for (int i = from; i < from + count; ++i)
+    // Neighbouring bands as the lanes of one register: their cut motion and their section
+    // decisions take one set of instructions, and their sections then run one after the other on
+    // each sample, independent recursions that overlap. Deactivations and
+    // redesigns, which are rare, go lane by lane.
+    void filterGroupOverRun (const GridRunLanes& run, size_t first) noexcept
     {
-        const auto k = static_cast<size_t> (i);
-        const Mask4 filtering = stepCuts (group, frozen[k], rules, designChanged);
-        signal[k] = filterPair (group, filtering, signal[k]);
+        BandGroup group = loadGroup (run, first);
+        const LaneRules rules = laneRules (run);
+        const Float4 zero (0.0f), unreached (std::numeric_limits<float>::max());
+        Float4 lowest = unreached, highest = zero;
+        Mask4 designChanged = zero < zero;
 
-        const Float4 filteredCut = Float4::select (filtering, group.cut, zero);
-        lowest = Float4::smaller (Float4::select (filtering, group.cut, unreached), lowest);
-        highest = Float4::larger (filteredCut, highest);
-        runMaxCut[k] = std::max (runMaxCut[k], filteredCut.largestLane());
-        runHighCut[k] = std::max (runHighCut[k], Float4::select (group.high, filteredCut, zero).largestLane());
+        for (int i = run.from; i < run.from + run.count; ++i)
+        {
+            const auto k = static_cast<size_t> (i);
+            const Mask4 filtering = stepCuts (group, run.frozen[k], rules, designChanged);
+            run.signal[k] = filterPair (group, filtering, run.signal[k]);
+
+            const Float4 filteredCut = Float4::select (filtering, group.cut, zero);
+            lowest = Float4::smaller (Float4::select (filtering, group.cut, unreached), lowest);
+            highest = Float4::larger (filteredCut, highest);
+            run.runMaxCut[k] = std::max (run.runMaxCut[k], filteredCut.largestLane());
+            run.runHighCut[k] = std::max (run.runHighCut[k], Float4::select (group.high, filteredCut, zero).largestLane());
+        }
+
+        storeGroup (run, group, first);
+        lowest.store (run.lowest + first);
+        highest.store (run.highest + first);
+        flags (designChanged).store (run.designChanged + first);
     }
 
-    storeGroup (group, first);
-    lowest.store (lanes.lowest.data() + first);
-    highest.store (lanes.highest.data() + first);
-    flags (designChanged).store (lanes.designChanged.data() + first);
-}
-
-// One sample through every group in cascade order, keeping the largest cuts in registers
-// until the last group. A single sample leaves no room for the run's records, which only the
-// taking back of a run reads.
-void GridDynamicEq::filterSampleAcrossLanes (size_t sample, float cutAmount) noexcept
-{
-    const GridLaneRules rules = laneRules (cutAmount);
-    const Float4 zero (0.0f);
-    Float4 largest = zero, largestHigh = zero;
-    Mask4 designChanged = zero < zero;
-    Double2 pair = signal[sample];
-    for (size_t first = 0; first < static_cast<size_t> (laneCount); first += Float4::lanes)
+    // One sample through every group in cascade order, keeping the largest cuts in registers
+    // until the last group. A single sample leaves no room for the run's records, which only the
+    // taking back of a run reads.
+    void filterSampleAcrossLanes (const GridRunLanes& run) noexcept
     {
-        GridBandGroup group = loadGroup (first);
-        const Mask4 filtering = stepCuts (group, frozen[sample], rules, designChanged);
-        pair = filterPair (group, filtering, pair);
-        storeGroup (group, first);
+        const auto sample = static_cast<size_t> (run.from);
+        const LaneRules rules = laneRules (run);
+        const Float4 zero (0.0f);
+        Float4 largest = zero, largestHigh = zero;
+        Mask4 designChanged = zero < zero;
+        Double2 pair = run.signal[sample];
+        for (size_t first = 0; first < static_cast<size_t> (run.laneCount); first += Float4::lanes)
+        {
+            BandGroup group = loadGroup (run, first);
+            const Mask4 filtering = stepCuts (group, run.frozen[sample], rules, designChanged);
+            pair = filterPair (group, filtering, pair);
+            storeGroup (run, group, first);
 
-        const Float4 filteredCut = Float4::select (filtering, group.cut, zero);
-        largest = Float4::larger (filteredCut, largest);
-        largestHigh = Float4::larger (Float4::select (group.high, filteredCut, zero), largestHigh);
+            const Float4 filteredCut = Float4::select (filtering, group.cut, zero);
+            largest = Float4::larger (filteredCut, largest);
+            largestHigh = Float4::larger (Float4::select (group.high, filteredCut, zero), largestHigh);
+        }
+        run.signal[sample] = pair;
+        run.runMaxCut[sample] = largest.largestLane();
+        run.runHighCut[sample] = largestHigh.largestLane();
     }
-    signal[sample] = pair;
-    runMaxCut[sample] = largest.largestLane();
-    runHighCut[sample] = largestHigh.largestLane();
 }
-} // namespace velt
+
+namespace gridLanes
+{
+void fourLanes (const GridRunLanes& run) noexcept
+{
+    if (run.count == 1)
+    {
+        filterSampleAcrossLanes (run);
+        return;
+    }
+    for (int first = 0; first < run.laneCount; first += Float4::lanes)
+        filterGroupOverRun (run, static_cast<size_t> (first));
+}
+} // namespace gridLanes
 #endif
+} // namespace velt

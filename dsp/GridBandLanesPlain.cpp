@@ -1,8 +1,8 @@
 #include "dsp/FastPaths.h"
 
 #if ! VELTRANE_FAST_PATHS
+    #include "dsp/GridBandLanes.h"
     #include "dsp/GridBandThresholds.h"
-    #include "dsp/GridDynamicEq.h"
     #include "dsp/OnePole.h"
 
     #include <algorithm>
@@ -23,18 +23,24 @@ namespace
         float target;
     };
 
-    struct BandRules
+    BandLane laneOf (const GridRunLanes& run, size_t lane) noexcept
     {
-        float rise, release, maxCut, amount;
-    };
+        auto& band = *reinterpret_cast<GridDynamicEq::Band*> (run.bandRecords + run.recordOffsets[lane]);
+        return { band, run.cut[lane], run.designed[lane], run.active[lane], run.target[lane] };
+    }
+
+    float riseOn (const GridRunLanes& run, size_t sample) noexcept
+    {
+        return run.frozen[sample] ? 0.0f : run.attack;
+    }
 
     /** Moves the band's cut and decides whether its section filters, redesigning or
         deactivating the section when its cut asks for it. Returns whether the design moved. */
-    bool stepBand (BandLane lane, const BandRules& rules, bool& filtering) noexcept
+    bool stepBand (BandLane lane, const GridRunLanes& run, float rise, bool& filtering) noexcept
     {
         const float towards = lane.target - lane.cut;
-        const float moved = lane.cut + towards * (towards > 0.0f ? rules.rise : rules.release);
-        lane.cut = std::max (std::min (rules.maxCut, flushTiny (moved)), 0.0f);
+        const float moved = lane.cut + towards * (towards > 0.0f ? rise : run.release);
+        lane.cut = std::max (std::min (run.maxCut, flushTiny (moved)), 0.0f);
 
         const bool wasActive = lane.active != 0.0f;
         const bool idle = ! wasActive && lane.cut <= gridBand::activationCutDb;
@@ -42,7 +48,7 @@ namespace
         filtering = ! idle && ! deactivating;
         lane.active = filtering ? 1.0f : 0.0f;
 
-        const float gain = -lane.cut * rules.amount;
+        const float gain = -lane.cut * run.amount;
         if (filtering && gridBand::redesignStepDb < std::abs (gain - lane.designed))
         {
             lane.designed = gain;
@@ -63,58 +69,66 @@ namespace
         const Double2 y = band.coefficients.process (band.state, pair);
         return Double2 (static_cast<float> (y.left()), static_cast<float> (y.right()));
     }
-}
 
-// Band after band in cascade order, each over the whole run, sample by sample.
-void GridDynamicEq::filterGroupOverRun (int firstLane, int from, int count, float cutAmount) noexcept
-{
-    for (int lane = firstLane; lane < firstLane + simd::floatLanes; ++lane)
+    // Band after band in cascade order, each over the whole run, sample by sample.
+    void filterBandOverRun (const GridRunLanes& run, size_t lane) noexcept
     {
-        const auto l = static_cast<size_t> (lane);
-        Band& band = bands[static_cast<size_t> (liveBands[l])];
-        const BandLane values { band, lanes.cut[l], lanes.designed[l], lanes.active[l], lanes.target[l] };
-        const bool high = lanes.high[l] > 0.0f;
+        const BandLane values = laneOf (run, lane);
+        const bool high = run.high[lane] > 0.0f;
         float lowest = std::numeric_limits<float>::max(), highest = 0.0f;
         bool designChanged = false;
-        for (int i = from; i < from + count; ++i)
+        for (int i = run.from; i < run.from + run.count; ++i)
         {
             const auto k = static_cast<size_t> (i);
             bool filtering = false;
-            designChanged |= stepBand (values, { frozen[k] ? 0.0f : attackCoef, releaseCoef, settings.maxCutDb, cutAmount }, filtering);
+            designChanged |= stepBand (values, run, riseOn (run, k), filtering);
             if (! filtering)
                 continue;
-            signal[k] = filterSample (band, signal[k]);
+            run.signal[k] = filterSample (values.band, run.signal[k]);
             lowest = std::min (lowest, values.cut);
             highest = std::max (highest, values.cut);
-            runMaxCut[k] = std::max (runMaxCut[k], values.cut);
+            run.runMaxCut[k] = std::max (run.runMaxCut[k], values.cut);
             if (high)
-                runHighCut[k] = std::max (runHighCut[k], values.cut);
+                run.runHighCut[k] = std::max (run.runHighCut[k], values.cut);
         }
-        lanes.lowest[l] = lowest;
-        lanes.highest[l] = highest;
-        lanes.designChanged[l] = designChanged ? 1.0f : 0.0f;
+        run.lowest[lane] = lowest;
+        run.highest[lane] = highest;
+        run.designChanged[lane] = designChanged ? 1.0f : 0.0f;
     }
-}
 
-void GridDynamicEq::filterSampleAcrossLanes (size_t sample, float cutAmount) noexcept
-{
-    const BandRules rules { frozen[sample] ? 0.0f : attackCoef, releaseCoef, settings.maxCutDb, cutAmount };
-    float largest = 0.0f, largestHigh = 0.0f;
-    for (size_t l = 0; l < static_cast<size_t> (laneCount); ++l)
+    void filterSampleAcrossLanes (const GridRunLanes& run) noexcept
     {
-        Band& band = bands[static_cast<size_t> (liveBands[l])];
-        const BandLane values { band, lanes.cut[l], lanes.designed[l], lanes.active[l], lanes.target[l] };
-        bool filtering = false;
-        stepBand (values, rules, filtering);
-        if (! filtering)
-            continue;
-        signal[sample] = filterSample (band, signal[sample]);
-        largest = std::max (largest, values.cut);
-        if (lanes.high[l] > 0.0f)
-            largestHigh = std::max (largestHigh, values.cut);
+        const auto sample = static_cast<size_t> (run.from);
+        float largest = 0.0f, largestHigh = 0.0f;
+        for (size_t lane = 0; lane < static_cast<size_t> (run.laneCount); ++lane)
+        {
+            const BandLane values = laneOf (run, lane);
+            bool filtering = false;
+            stepBand (values, run, riseOn (run, sample), filtering);
+            if (! filtering)
+                continue;
+            run.signal[sample] = filterSample (values.band, run.signal[sample]);
+            largest = std::max (largest, values.cut);
+            if (run.high[lane] > 0.0f)
+                largestHigh = std::max (largestHigh, values.cut);
+        }
+        run.runMaxCut[sample] = largest;
+        run.runHighCut[sample] = largestHigh;
     }
-    runMaxCut[sample] = largest;
-    runHighCut[sample] = largestHigh;
+} // namespace
+
+namespace gridLanes
+{
+void fourLanes (const GridRunLanes& run) noexcept
+{
+    if (run.count == 1)
+    {
+        filterSampleAcrossLanes (run);
+        return;
+    }
+    for (size_t lane = 0; lane < static_cast<size_t> (run.laneCount); ++lane)
+        filterBandOverRun (run, lane);
 }
+} // namespace gridLanes
 } // namespace velt
 #endif

@@ -1,5 +1,6 @@
 #include "dsp/GridDynamicEq.h"
 
+#include "dsp/GridBandLanes.h"
 #include "dsp/GridBandThresholds.h"
 #include "dsp/OnePole.h"
 #include "dsp/simd/Target.h"
@@ -53,10 +54,11 @@ namespace
     }
 }
 
-void GridDynamicEq::prepare (double rate, const simd::Kernels& kernels)
+void GridDynamicEq::prepare (double rate, const simd::Kernels& kernelSet)
 {
     sampleRate = rate;
-    detector.prepare (rate, kernels);
+    kernels = &kernelSet;
+    detector.prepare (rate, kernelSet);
     fastAttack = onePoleCoefficientFloat (0.001, rate);
     fastRelease = onePoleCoefficientFloat (0.060, rate);
     slowCoef = onePoleCoefficientFloat (0.120, rate);
@@ -136,13 +138,15 @@ void GridDynamicEq::collectLiveBands() noexcept
 // The lanes past the last live band hold the spare band: its cut stays 0, so it never filters.
 void GridDynamicEq::packLiveBands() noexcept
 {
-    laneCount = (liveCount + simd::floatLanes - 1) / simd::floatLanes * simd::floatLanes;
+    laneCount = (liveCount + laneGroup - 1) / laneGroup * laneGroup;
     for (int i = 0; i < laneCount; ++i)
     {
         const auto lane = static_cast<size_t> (i);
         if (i >= liveCount)
             liveBands[lane] = spareBand;
-        const Band& band = bands[static_cast<size_t> (liveBands[lane])];
+        const auto index = static_cast<size_t> (liveBands[lane]);
+        const Band& band = bands[index];
+        liveOffsets[lane] = static_cast<uint32_t> (index * sizeof (Band));
         lanes.cut[lane] = band.cutDb;
         lanes.target[lane] = band.targetDb;
         lanes.designed[lane] = band.designedGainDb;
@@ -257,7 +261,7 @@ void GridDynamicEq::filterRun (float* left, float* right, int from, int count, f
         signal[k] = Double2 (left[k], right[k]);
         runMaxCut[k] = runHighCut[k] = 0.0f;
     }
-    filterBandsOverRun (from, count, cutAmount);
+    kernels->filterGridRun (runLanes (from, count, cutAmount));
     for (int i = from; i < from + count; ++i)
     {
         const auto k = static_cast<size_t> (i);
@@ -266,15 +270,29 @@ void GridDynamicEq::filterRun (float* left, float* right, int from, int count, f
     }
 }
 
-void GridDynamicEq::filterBandsOverRun (int from, int count, float cutAmount) noexcept
+GridRunLanes GridDynamicEq::runLanes (int from, int count, float cutAmount) noexcept
 {
-    if (count == 1)
-    {
-        filterSampleAcrossLanes (static_cast<size_t> (from), cutAmount);
-        return;
-    }
-    for (int first = 0; first < laneCount; first += simd::floatLanes)
-        filterGroupOverRun (first, from, count, cutAmount);
+    return { reinterpret_cast<unsigned char*> (bands.data()),
+             liveOffsets.data(),
+             laneCount,
+             lanes.cut.data(),
+             lanes.designed.data(),
+             lanes.active.data(),
+             lanes.target.data(),
+             lanes.high.data(),
+             lanes.lowest.data(),
+             lanes.highest.data(),
+             lanes.designChanged.data(),
+             signal.data(),
+             frozen.data(),
+             runMaxCut.data(),
+             runHighCut.data(),
+             from,
+             count,
+             attackCoef,
+             releaseCoef,
+             settings.maxCutDb,
+             cutAmount };
 }
 
 // A section's design moves only where |-cut * amount - designed| passes the step. Products

@@ -13,8 +13,7 @@ namespace velt
 /** The grid fundamentals in `GridParameters::f0Index` order: 44100/128, 48000/128, 44100/512 Hz. */
 inline constexpr std::array<double, 3> kPresetF0 { 344.53125, 375.0, 86.1328125 };
 
-struct GridLaneRules;
-struct GridBandGroup;
+struct GridRunLanes;
 
 /** Narrow peaking cuts on the harmonics of a fixed fundamental. A band is lowered only while its
     harmonic has stood out of the neighbouring spectrum of the mid signal by more than the
@@ -112,12 +111,7 @@ private:
 
     void packLiveBands() noexcept;
     void publishLiveBands() noexcept;
-    void filterBandsOverRun (int from, int count, float amount) noexcept;
-    void filterGroupOverRun (int firstLane, int from, int count, float amount) noexcept;
-    void filterSampleAcrossLanes (size_t sample, float amount) noexcept;
-    GridLaneRules laneRules (float amount) const noexcept;
-    GridBandGroup loadGroup (size_t firstLane) noexcept;
-    void storeGroup (const GridBandGroup& group, size_t firstLane) noexcept;
+    GridRunLanes runLanes (int from, int count, float amount) noexcept;
 
     GridParameters settings;
     double sampleRate = 48000.0;
@@ -127,13 +121,20 @@ private:
     int32_t bandCount = 0;
     float amount = 1.0f;
     GridDetector detector;
+    const simd::Kernels* kernels = &simd::kernelsForThisMachine();
     // One more than the bands there can be: the last never gets a frequency and rests for ever.
     std::array<Band, maxBands + 1> bands {};
     static constexpr int16_t spareBand = maxBands;
+    // The live lanes come in whole groups of the widest kernel's register.
+    static constexpr int laneGroup = 8;
+    static_assert (maxBands % laneGroup == 0);
     // Every band that is not resting, in cascade order, then the spare band up to a whole
     // group of lanes. A band leaves rest only when an analysis gives it a target, so the list
     // is refreshed after each analysis and each clear.
     std::array<int16_t, maxBands> liveBands {};
+    // Where each live lane's record is in bytes from the first, which spares the kernels a
+    // multiplication by the record's size on every section; offsets, so that a copy is whole.
+    std::array<uint32_t, maxBands> liveOffsets {};
     int32_t liveCount = 0;
     float attackCoef = 1.0f, releaseCoef = 1.0f;
     float excessCoef = 1.0f;
@@ -152,7 +153,7 @@ private:
     std::array<float, maxRunLength> runMaxCut {}, runHighCut {};
 
     /** The moving values of the live bands in cascade order, one array per value, padded to
-        whole groups so that a group of bands fills one Float4; flags are 1 or 0. The band
+        whole groups so that a group of bands fills a register; flags are 1 or 0. The band
         records get cut, design and activity back after every run. */
     struct LiveLanes
     {

@@ -18,6 +18,12 @@ namespace pairTanhDetail
     constexpr double ln2Low = 1.90821492927058770002e-10;
     // Adding and removing 1.5 * 2^52 rounds to the nearest integer.
     constexpr double roundingShifter = 6755399441055744.0;
+    /** The Taylor series of e^r from its 13th power down, for Horner's rule. */
+    constexpr double inverseFactorials[] = { 1.0 / 6227020800.0, 1.0 / 479001600.0, 1.0 / 39916800.0,
+                                             1.0 / 3628800.0,    1.0 / 362880.0,    1.0 / 40320.0,
+                                             1.0 / 5040.0,       1.0 / 720.0,       1.0 / 120.0,
+                                             1.0 / 24.0,         1.0 / 6.0,         0.5,
+                                             1.0,                1.0 };
 
     /** std::clamp (x, -saturatedArgument, saturatedArgument) of each lane, a NaN included. */
     inline Double2 clampedArguments (Double2 x) noexcept
@@ -34,11 +40,6 @@ namespace pairTanhDetail
         const Double2 k = shifted - Double2 (roundingShifter);
         const Double2 r = (x - k * Double2 (ln2High)) - k * Double2 (ln2Low);
 
-        constexpr double inverseFactorials[] = { 1.0 / 6227020800.0, 1.0 / 479001600.0, 1.0 / 39916800.0,
-                                                 1.0 / 3628800.0,    1.0 / 362880.0,    1.0 / 40320.0,
-                                                 1.0 / 5040.0,       1.0 / 720.0,       1.0 / 120.0,
-                                                 1.0 / 24.0,         1.0 / 6.0,         0.5,
-                                                 1.0,                1.0 };
         Double2 series (inverseFactorials[0]);
         for (size_t i = 1; i < std::size (inverseFactorials); ++i)
             series = series * r + Double2 (inverseFactorials[i]);

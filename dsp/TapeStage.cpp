@@ -53,8 +53,9 @@ namespace
     }
 }
 
-void TapeStage::prepare (double newSampleRate) noexcept
+void TapeStage::prepare (double newSampleRate, const simd::Kernels& kernelSet) noexcept
 {
+    kernels = &kernelSet;
     sampleRate = engineSampleRate (newSampleRate);
     splitCoefficient = Double2 (onePoleCoefficient (1.0 / (twoPi * splitHz), sampleRate));
     hfAttack = onePoleCoefficientFloat (0.005, sampleRate);
@@ -106,8 +107,7 @@ void TapeStage::process (Double2* samples, int n) noexcept
     for (int i = 0; i < n; ++i)
         samples[i] = headBump.process (bump, samples[i]).roundedToFloat();
     headBumpState = bump;
-    for (int i = 0; i < n; ++i)
-        samples[i] = saturator.process (samples[i]);
+    kernels->saturatePairs (saturator, samples, n);
 
     StereoBiquadState shelf = highShelfState, dc = highPassState;
     Double2 low1 = split1, low2 = split2;

@@ -4,6 +4,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/EngineParameters.h"
 #include "dsp/PairBiquad.h"
+#include "dsp/simd/Kernels.h"
 
 namespace velt
 {
@@ -13,7 +14,7 @@ class TapeStage
 {
 public:
     /** Designs the fixed filters and the current speed at the new rate; clears all state. */
-    void prepare (double sampleRate) noexcept;
+    void prepare (double sampleRate, const simd::Kernels& kernels = simd::kernelsForThisMachine()) noexcept;
 
     /** Recomputes drive and shelves; never clears state. */
     void setParameters (const TapeParameters& parameters) noexcept;
@@ -37,6 +38,7 @@ private:
     TapeParameters settings;
     double sampleRate = 48000.0;
     BiasedSaturator saturator;
+    const simd::Kernels* kernels = &simd::kernelsForThisMachine();
     PairBiquad headBump, highShelf, highPass;
     Double2 splitCoefficient { 1.0 };
     StereoBiquadState headBumpState, highShelfState, highPassState;

@@ -34,8 +34,9 @@ namespace
     }
 }
 
-void TransformerStage::prepare (double newSampleRate) noexcept
+void TransformerStage::prepare (double newSampleRate, const simd::Kernels& kernelSet) noexcept
 {
+    kernels = &kernelSet;
     sampleRate = engineSampleRate (newSampleRate);
     highPass = PairBiquad (cookbook::highPass (highPassHz, butterworthQ, sampleRate));
     setParameters (settings);
@@ -60,8 +61,7 @@ void TransformerStage::process (Double2* samples, int n) noexcept
 {
     // The saturation has no memory: done for the whole chunk first, its long dependency chains
     // of one sample overlap with those of the next instead of holding up the filters.
-    for (int i = 0; i < n; ++i)
-        samples[i] = saturator.process (samples[i]);
+    kernels->saturatePairs (saturator, samples, n);
 
     StereoBiquadState low = lowShelfState, high = highShelfState, dc = highPassState;
     for (int i = 0; i < n; ++i)

@@ -4,6 +4,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/EngineParameters.h"
 #include "dsp/PairBiquad.h"
+#include "dsp/simd/Kernels.h"
 
 
 namespace velt
@@ -14,7 +15,7 @@ class TransformerStage
 {
 public:
     /** Designs the fixed high pass and the current model at the new rate; clears the states. */
-    void prepare (double sampleRate) noexcept;
+    void prepare (double sampleRate, const simd::Kernels& kernels = simd::kernelsForThisMachine()) noexcept;
 
     /** Recomputes drive and shelves; never clears state. */
     void setParameters (const TransformerParameters& parameters) noexcept;
@@ -36,6 +37,7 @@ private:
     TransformerParameters settings;
     double sampleRate = 48000.0;
     BiasedSaturator saturator;
+    const simd::Kernels* kernels = &simd::kernelsForThisMachine();
     PairBiquad lowShelf, highShelf, highPass;
     StereoBiquadState lowShelfState, highShelfState, highPassState;
 };

@@ -31,9 +31,9 @@ ZaduvidaEngine::ZaduvidaEngine()
     applySettingsToStages();
 }
 
+// The one place the processor's level is asked; every part that has kernels gets this set.
 void ZaduvidaEngine::prepare (double hostSampleRate)
 {
-    // The one place the processor's level is asked; every part that has kernels gets this set.
     prepare (hostSampleRate, simd::kernelsForThisMachine());
 }
 
@@ -44,8 +44,8 @@ void ZaduvidaEngine::prepare (double hostSampleRate, const simd::Kernels& kernel
     grid.prepare (sampleRate, kernels);
     deEsser.prepare (sampleRate);
     lowPass.prepare (sampleRate);
-    transformerStage.prepare (sampleRate);
-    tapeStage.prepare (sampleRate);
+    transformerStage.prepare (sampleRate, kernels);
+    tapeStage.prepare (sampleRate, kernels);
     baxandall.prepare (sampleRate);
     restore.prepare (sampleRate);
     purity.prepare (sampleRate, kernels);

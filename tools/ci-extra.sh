@@ -3,9 +3,9 @@
 # dummy JACK server, the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the state, renderer-argument and file-reader fuzzers for a bounded time, the thread hammer under
 # ThreadSanitizer, with the renderer's batch runs, and the engine's tests on its other two lane
-# paths: scalar, and NEON cross-built for aarch64 and run under qemu-user. Expects tools/build.sh to
-# have built build/ already.
-# Usage: tools/ci-extra.sh [third_party_host|address_and_undefined|fuzz|thread_sanitizer|scalar_engine|aarch64_engine ...]
+# paths: scalar, and NEON cross-built for aarch64 and run under qemu-user, and the engine on an
+# x86-64 without AVX. Expects tools/build.sh to have built build/ already.
+# Usage: tools/ci-extra.sh [third_party_host|address_and_undefined|fuzz|thread_sanitizer|scalar_engine|aarch64_engine|x86_without_avx ...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -201,9 +201,55 @@ aarch64_engine() {
     ctest --test-dir "$root/build-aarch64" --output-on-failure --parallel "$jobs" --timeout 900
 }
 
+# Lists the functions of an object file that hold VEX-encoded (AVX and later) instructions.
+vex_functions() {
+    objdump -d --no-show-raw-insn "$1" | awk '/^[0-9a-f]+ <.*>:$/ { name = $2 } /:\tv[a-z]/ { print name }' | sort -u
+}
+
+# The engine's AVX code lives in its *Avx* files alone; every other object must hold none, and an
+# AVX object must define no weak function: that would be an inline function of a shared header
+# compiled for AVX, which the linker may keep for the whole program.
+avx_confined_to_its_files() {
+    local library="$1" objects="$scratch/objects" failed=0
+    mkdir -p "$objects"
+    (cd "$objects" && ar x "$library")
+    for object in "$objects"/*.o; do
+        case "$(basename "$object")" in
+            *Avx*)
+                if nm -C --defined-only "$object" | grep -E '^[0-9a-f]+ W '; then
+                    echo "weak functions compiled for AVX in $(basename "$object")"
+                    failed=1
+                fi
+                ;;
+            *)
+                if [ -n "$(vex_functions "$object")" ]; then
+                    echo "AVX instructions outside the AVX files, in $(basename "$object"):"
+                    vex_functions "$object"
+                    failed=1
+                fi
+                ;;
+        esac
+    done
+    return "$failed"
+}
+
+# The plug-in must load and run where the processor has no AVX: no AVX instruction outside the
+# kernels chosen at prepare, and the engine's kernel, grid, FFT and engine tests under qemu-user
+# emulating a Nehalem, whose processor query turns the AVX kernel sets away (two halves side by
+# side, about a minute and a half on two cores).
+x86_without_avx() {
+    stage "the engine's AVX code confined to its files, the engine's tests on a Nehalem under qemu-user"
+    avx_confined_to_its_files "$root/build/dsp/libveltrane_dsp.a"
+    local tests="$root/build/tests/veltrane_dsp_tests"
+    qemu-x86_64 -cpu Nehalem "$tests" --gtest_brief=1 --gtest_filter='KernelSets.*' &
+    local kernel_sets=$!
+    qemu-x86_64 -cpu Nehalem "$tests" --gtest_brief=1 --gtest_filter='GridDynamicEq.*:Radix2Fft.*:RealFft.*:ZaduvidaEngine.*:EngineMeters.*'
+    wait "$kernel_sets"
+}
+
 # The stages named as arguments (for a quick rerun of one), or all of them in order.
 if [ $# -eq 0 ]; then
-    set -- third_party_host address_and_undefined fuzz thread_sanitizer scalar_engine aarch64_engine
+    set -- third_party_host address_and_undefined fuzz thread_sanitizer scalar_engine aarch64_engine x86_without_avx
 fi
 for stage_function in "$@"; do
     "$stage_function"

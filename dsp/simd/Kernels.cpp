@@ -1,23 +1,37 @@
 #include "dsp/simd/Kernels.h"
 
+#include "dsp/FastPaths.h"
 #include "dsp/FftPasses.h"
+#include "dsp/GridBandLanes.h"
+#include "dsp/SaturationKernels.h"
 #include "dsp/simd/Target.h"
 
 namespace velt::simd
 {
 namespace
 {
-    const Kernels buildPath { targetName, fftPasses::fourLanes };
+    const Kernels buildPath { targetName, fftPasses::fourLanes, gridLanes::fourLanes, saturation::pairs };
 #if VELT_SIMD_X86_LEVELS
-    const Kernels avx { "avx", fftPasses::eightLanesAvx };
+    #if VELTRANE_FAST_PATHS
+    const Kernels avx { "avx", fftPasses::eightLanesAvx, gridLanes::fourLanes, saturation::pairs };
+    const Kernels avx2Fma { "avx2+fma", fftPasses::eightLanesAvx, gridLanes::eightLanesAvx2, saturation::fourLanesAvx2 };
+    #else
+    // The plain build answers to every set's name with its plain twins, so that each fast set is
+    // checked against the same plain sums.
+    const Kernels avx { "avx", fftPasses::fourLanes, gridLanes::fourLanes, saturation::pairs };
+    const Kernels avx2Fma { "avx2+fma", fftPasses::fourLanes, gridLanes::fourLanes, saturation::pairs };
+    #endif
 
     bool runsAvx() noexcept { return __builtin_cpu_supports ("avx"); }
+    bool runsAvx2Fma() noexcept { return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"); }
 #endif
 }
 
 const Kernels& kernelsForThisMachine() noexcept
 {
 #if VELT_SIMD_X86_LEVELS
+    if (runsAvx2Fma())
+        return avx2Fma;
     if (runsAvx())
         return avx;
 #endif
@@ -30,6 +44,8 @@ std::vector<const Kernels*> runnableKernels()
 #if VELT_SIMD_X86_LEVELS
     if (runsAvx())
         sets.push_back (&avx);
+    if (runsAvx2Fma())
+        sets.push_back (&avx2Fma);
 #endif
     return sets;
 }

@@ -1,0 +1,229 @@
+// Built with -mavx2 -mfma and reached only through the kernel table once the processor said it
+// runs both. Everything here stays in this file on purpose: an inline function of a shared
+// header used here would be compiled for AVX2 too, and the linker may keep that copy for the
+// whole program, processors without AVX included. So the code below touches the engine's
+// records only as data and calls out of line for the rare design events.
+#include "dsp/GridBandLanes.h"
+
+#if VELT_SIMD_X86_LEVELS
+    #include "dsp/GridBandThresholds.h"
+    #include "dsp/OnePole.h"
+
+    #include <immintrin.h>
+
+    #include <cfloat>
+
+namespace velt::gridLanes
+{
+namespace
+{
+    constexpr int width = 8;
+
+    struct Rules
+    {
+        __m256 zero, tiny, sign, one, attack, release, maxCut, activation, deactivation, redesignStep, amount, unreached;
+    };
+
+    Rules rulesOf (const GridRunLanes& run) noexcept
+    {
+        return { _mm256_setzero_ps(),
+                 _mm256_set1_ps (tinyLevel),
+                 _mm256_set1_ps (-0.0f),
+                 _mm256_set1_ps (1.0f),
+                 _mm256_set1_ps (run.attack),
+                 _mm256_set1_ps (run.release),
+                 _mm256_set1_ps (run.maxCut),
+                 _mm256_set1_ps (gridBand::activationCutDb),
+                 _mm256_set1_ps (gridBand::deactivationCutDb),
+                 _mm256_set1_ps (gridBand::redesignStepDb),
+                 _mm256_set1_ps (run.amount),
+                 _mm256_set1_ps (FLT_MAX) };
+    }
+
+    /** Eight neighbouring live bands: where their records are and their moving values. */
+    struct Group
+    {
+        unsigned char* bandRecords;
+        const uint32_t* offsets;
+        __m256 cut, designed, target, active, high;
+
+        GridDynamicEq::Band& band (int lane) const noexcept
+        {
+            return *reinterpret_cast<GridDynamicEq::Band*> (bandRecords + offsets[lane]);
+        }
+    };
+
+    // The four-lane kernel's cut motion, operation for operation, so each cut rounds alike.
+    [[gnu::always_inline]] inline __m256 movedCuts (__m256 cut, __m256 target, __m256 rise, const Rules& r) noexcept
+    {
+        const __m256 towards = _mm256_sub_ps (target, cut);
+        const __m256 rate = _mm256_blendv_ps (r.release, rise, _mm256_cmp_ps (towards, r.zero, _CMP_GT_OQ));
+        cut = _mm256_add_ps (cut, _mm256_mul_ps (towards, rate));
+        cut = _mm256_blendv_ps (cut, r.zero, _mm256_cmp_ps (_mm256_andnot_ps (r.sign, cut), r.tiny, _CMP_LT_OQ));
+        return _mm256_max_ps (_mm256_min_ps (r.maxCut, cut), r.zero);
+    }
+
+    [[gnu::noinline]] void applyEvents (Group& group, __m256 gain, int deactivateBits, int redesignBits) noexcept
+    {
+        alignas (32) float designed[width], gains[width];
+        GridDynamicEq::Band* records[width];
+        for (int g = 0; g < width; ++g)
+            records[g] = &group.band (g);
+        _mm256_store_ps (designed, group.designed);
+        _mm256_store_ps (gains, gain);
+        applyDesignEvents (records, width, designed, gains, deactivateBits, redesignBits);
+        group.designed = _mm256_load_ps (designed);
+    }
+
+    /** Moves the cuts, redesigns and deactivates where the cuts ask for it, and returns the
+        lanes whose sections filter as a mask. */
+    [[gnu::always_inline]] inline __m256 stepCuts (Group& group, bool frozen, const Rules& r, __m256& designChanged) noexcept
+    {
+        group.cut = movedCuts (group.cut, group.target, frozen ? r.zero : r.attack, r);
+
+        const __m256 idle = _mm256_andnot_ps (group.active, _mm256_cmp_ps (group.cut, r.activation, _CMP_LE_OQ));
+        const __m256 deactivating = _mm256_and_ps (group.active, _mm256_cmp_ps (group.cut, r.deactivation, _CMP_LT_OQ));
+        const __m256 filtering = _mm256_cmp_ps (_mm256_or_ps (idle, deactivating), r.zero, _CMP_EQ_OQ);
+        const __m256 gain = _mm256_mul_ps (_mm256_xor_ps (group.cut, r.sign), r.amount);
+        const __m256 step = _mm256_andnot_ps (r.sign, _mm256_sub_ps (gain, group.designed));
+        const __m256 redesigning = _mm256_and_ps (filtering, _mm256_cmp_ps (r.redesignStep, step, _CMP_LT_OQ));
+        const __m256 events = _mm256_or_ps (deactivating, redesigning);
+        if (_mm256_movemask_ps (events) != 0)
+        {
+            applyEvents (group, gain, _mm256_movemask_ps (deactivating), _mm256_movemask_ps (redesigning));
+            designChanged = _mm256_or_ps (designChanged, events);
+        }
+        group.active = filtering;
+        return filtering;
+    }
+
+    // Transposed direct form II with the products fused; the sample stays double from one
+    // section to the next, which spares two conversions on the chain of every section.
+    [[gnu::always_inline]] inline __m128d section (GridDynamicEq::Band& band, __m128d x) noexcept
+    {
+        const __m128d b0 = band.coefficients.b0.v, b1 = band.coefficients.b1.v, b2 = band.coefficients.b2.v;
+        const __m128d a1 = band.coefficients.a1.v, a2 = band.coefficients.a2.v;
+        const __m128d s1 = band.state.s1.v, s2 = band.state.s2.v;
+        const __m128d y = _mm_fmadd_pd (b0, x, s1);
+        band.state.s1.v = _mm_fnmadd_pd (a1, y, _mm_fmadd_pd (b1, x, s2));
+        band.state.s2.v = _mm_fnmadd_pd (a2, y, _mm_mul_pd (b2, x));
+        return y;
+    }
+
+    // Where every band of the group cuts, as on a dense grid, the sections go in a straight line:
+    // the scan over the set bits costs a bit search and a branch per section, and measurably more.
+    [[gnu::always_inline]] inline __m128d filterPair (const Group& group, int bits, __m128d x) noexcept
+    {
+        if (bits == 0xff)
+        {
+            for (int g = 0; g < width; ++g)
+                x = section (group.band (g), x);
+            return x;
+        }
+        for (; bits != 0; bits &= bits - 1)
+            x = section (group.band (__builtin_ctz (static_cast<unsigned> (bits))), x);
+        return x;
+    }
+
+    Group loadGroup (const GridRunLanes& run, int first, const Rules& r) noexcept
+    {
+        Group group;
+        group.bandRecords = run.bandRecords;
+        group.offsets = run.recordOffsets + first;
+        group.cut = _mm256_loadu_ps (run.cut + first);
+        group.designed = _mm256_loadu_ps (run.designed + first);
+        group.target = _mm256_loadu_ps (run.target + first);
+        group.active = _mm256_cmp_ps (r.zero, _mm256_loadu_ps (run.active + first), _CMP_LT_OQ);
+        group.high = _mm256_cmp_ps (r.zero, _mm256_loadu_ps (run.high + first), _CMP_LT_OQ);
+        return group;
+    }
+
+    /** One group over the run; each sample's largest cuts, all and high, join the lanes of
+        largest[2 i] and largest[2 i + 1], folded to one value per sample after the last group. */
+    void storeGroup (const GridRunLanes& run, int first, const Group& group, const Rules& r) noexcept
+    {
+        _mm256_storeu_ps (run.cut + first, group.cut);
+        _mm256_storeu_ps (run.designed + first, group.designed);
+        _mm256_storeu_ps (run.active + first, _mm256_and_ps (group.active, r.one));
+    }
+
+    void filterGroup (const GridRunLanes& run, int first, const Rules& r, __m256* largest) noexcept
+    {
+        Group group = loadGroup (run, first, r);
+        __m256 lowest = r.unreached, highest = r.zero, designChanged = r.zero;
+        for (int i = 0; i < run.count; ++i)
+        {
+            const int k = run.from + i;
+            const __m256 filtering = stepCuts (group, run.frozen[k], r, designChanged);
+            run.signal[k].v = filterPair (group, _mm256_movemask_ps (filtering), run.signal[k].v);
+
+            const __m256 filteredCut = _mm256_and_ps (filtering, group.cut);
+            lowest = _mm256_min_ps (_mm256_blendv_ps (r.unreached, group.cut, filtering), lowest);
+            highest = _mm256_max_ps (filteredCut, highest);
+            largest[2 * i] = _mm256_max_ps (filteredCut, largest[2 * i]);
+            largest[2 * i + 1] = _mm256_max_ps (_mm256_and_ps (group.high, filteredCut), largest[2 * i + 1]);
+        }
+        storeGroup (run, first, group, r);
+        _mm256_storeu_ps (run.lowest + first, lowest);
+        _mm256_storeu_ps (run.highest + first, highest);
+        _mm256_storeu_ps (run.designChanged + first, _mm256_and_ps (designChanged, r.one));
+    }
+
+    /** The largest lane of a and of b, in lanes 0 and 4. */
+    __m256 largestLanes (__m256 a, __m256 b) noexcept
+    {
+        __m256 m = _mm256_max_ps (_mm256_permute2f128_ps (a, b, 0x20), _mm256_permute2f128_ps (a, b, 0x31));
+        m = _mm256_max_ps (m, _mm256_shuffle_ps (m, m, _MM_SHUFFLE (1, 0, 3, 2)));
+        return _mm256_max_ps (m, _mm256_shuffle_ps (m, m, _MM_SHUFFLE (2, 3, 0, 1)));
+    }
+
+    // One sample is one chain through every section, so the sections' latency is all it costs;
+    // the cut steps of the next groups run beside it. As in the four-lane kernel, a single
+    // sample keeps no records for taking the run back.
+    void filterSample (const GridRunLanes& run, const Rules& r) noexcept
+    {
+        const int k = run.from;
+        const bool frozen = run.frozen[k];
+        __m256 largest = r.zero, largestHigh = r.zero, designChanged = r.zero;
+        __m128d x = run.signal[k].v;
+        for (int first = 0; first < run.laneCount; first += width)
+        {
+            Group group = loadGroup (run, first, r);
+            const __m256 filtering = stepCuts (group, frozen, r, designChanged);
+            x = filterPair (group, _mm256_movemask_ps (filtering), x);
+            storeGroup (run, first, group, r);
+
+            const __m256 filteredCut = _mm256_and_ps (filtering, group.cut);
+            largest = _mm256_max_ps (filteredCut, largest);
+            largestHigh = _mm256_max_ps (_mm256_and_ps (group.high, filteredCut), largestHigh);
+        }
+        run.signal[k].v = x;
+        const __m256 m = largestLanes (largest, largestHigh);
+        run.runMaxCut[k] = _mm256_cvtss_f32 (m);
+        run.runHighCut[k] = _mm256_cvtss_f32 (_mm256_permute2f128_ps (m, m, 0x11));
+    }
+}
+
+void eightLanesAvx2 (const GridRunLanes& run) noexcept
+{
+    const Rules r = rulesOf (run);
+    if (run.count == 1)
+    {
+        filterSample (run, r);
+        return;
+    }
+    __m256 largest[2 * GridDynamicEq::maxRunLength];
+    for (int i = 0; i < 2 * run.count; ++i)
+        largest[i] = r.zero;
+    for (int first = 0; first < run.laneCount; first += width)
+        filterGroup (run, first, r, largest);
+    for (int i = 0; i < run.count; ++i)
+    {
+        const int k = run.from + i;
+        const __m256 m = largestLanes (largest[2 * i], largest[2 * i + 1]);
+        run.runMaxCut[k] = _mm256_cvtss_f32 (_mm256_max_ps (m, _mm256_set1_ps (run.runMaxCut[k])));
+        run.runHighCut[k] = _mm256_cvtss_f32 (_mm256_max_ps (_mm256_permute2f128_ps (m, m, 0x11), _mm256_set1_ps (run.runHighCut[k])));
+    }
+}
+} // namespace velt::gridLanes
+#endif
