@@ -34,9 +34,6 @@ public:
     /** Sizes and designs every stage for the host rate (at least 8 kHz). Allocates; the caller
         then resets the engine and hands it a fresh snapshot of the settings. */
     void prepare (double hostSampleRate);
-    /** The same with a kernel set of the caller's choice, which this processor must run. */
-    void prepare (double hostSampleRate, const simd::Kernels& kernels);
-
     /** The same on a given kernel set instead of the widest this processor runs, so that a
         test can run each set of runnableKernels(). */
     void prepare (double hostSampleRate, const simd::Kernels& kernels);
