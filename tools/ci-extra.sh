@@ -22,8 +22,20 @@ trap cleanup EXIT
 
 stage() { printf '\n==== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
 
-# Checks that jalv runs the bundle with a click fed through it and that sound comes out.
+# JACK keeps its servers' registry in /dev/shm, where a server that was killed keeps its entry
+# for good, and a full registry refuses every new server ("Too many servers already active").
+# As root the stage runs with a /dev/shm of its own, so what earlier runs left there cannot
+# matter; otherwise it uses the machine's.
 third_party_host() {
+    if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
+        unshare --mount bash -c 'mount -t tmpfs -o mode=1777 tmpfs /dev/shm && exec "$0" jalv_through_jack' "$0"
+    else
+        jalv_through_jack
+    fi
+}
+
+# Checks that jalv runs the bundle with a click fed through it and that sound comes out.
+jalv_through_jack() {
     stage "jalv on a dummy JACK server"
     export JACK_DEFAULT_SERVER="veltrane-ci-$$" JACK_NO_AUDIO_RESERVATION=1
     jackd --no-realtime -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
@@ -234,17 +246,26 @@ avx_confined_to_its_files() {
 }
 
 # The plug-in must load and run where the processor has no AVX: no AVX instruction outside the
-# kernels chosen at prepare, and the engine's kernel, grid, FFT and engine tests under qemu-user
-# emulating a Nehalem, whose processor query turns the AVX kernel sets away (two halves side by
-# side, about a minute and a half on two cores).
+# kernels chosen at prepare, and under qemu-user emulating a Nehalem, whose processor query turns
+# the AVX kernel sets away, the engine against its plain build and the grid, FFT and engine tests
+# (side by side).
 x86_without_avx() {
     stage "the engine's AVX code confined to its files, the engine's tests on a Nehalem under qemu-user"
     avx_confined_to_its_files "$root/build/dsp/libveltrane_dsp.a"
-    local tests="$root/build/tests/veltrane_dsp_tests"
-    qemu-x86_64 -cpu Nehalem "$tests" --gtest_brief=1 --gtest_filter='KernelSets.*' &
-    local kernel_sets=$!
+    local tests="$root/build/tests/veltrane_dsp_tests" cases="$root/build/tests/veltrane_engine_cases"
+    local sets
+    sets="$(qemu-x86_64 -cpu Nehalem "$cases" --kernels)"
+    if [ "$sets" != sse2 ]; then
+        echo "a Nehalem was offered the kernel sets: $sets" >&2
+        return 1
+    fi
+    cmake -DFAST="$cases" -DPLAIN="$root/build/tests/veltrane_engine_cases_plain" \
+        -DCOMPARE="$root/build/tests/veltrane_compare_case_files" -DWORK_DIR="$scratch/equivalence-nehalem" \
+        "-DEMULATOR=qemu-x86_64|-cpu|Nehalem" -DSECONDS=3 -P "$root/tests/dsp/equivalence/RunEngineEquivalence.cmake" \
+        >"$scratch/equivalence-nehalem.log" 2>&1 &
+    local equivalence=$!
     qemu-x86_64 -cpu Nehalem "$tests" --gtest_brief=1 --gtest_filter='GridDynamicEq.*:Radix2Fft.*:RealFft.*:ZaduvidaEngine.*:EngineMeters.*'
-    wait "$kernel_sets"
+    wait "$equivalence" || { cat "$scratch/equivalence-nehalem.log"; return 1; }
 }
 
 # The stages named as arguments (for a quick rerun of one), or all of them in order.
