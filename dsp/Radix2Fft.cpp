@@ -47,7 +47,6 @@ void Radix2Fft::prepare (int n, const simd::Kernels& kernels)
     }
 }
 
-#if VELTRANE_FAST_PATHS
 void Radix2Fft::forward (float* re, float* im) const noexcept
 {
     for (const auto& [i, j] : swaps)
@@ -58,6 +57,7 @@ void Radix2Fft::forward (float* re, float* im) const noexcept
     forwardFromBitReversed (re, im);
 }
 
+#if VELTRANE_FAST_PATHS
 // A pass below half-length size never reaches across a run's end, so the runs share each pass.
 void Radix2Fft::forwardFromBitReversed (float* re, float* im, int count) const noexcept
 {

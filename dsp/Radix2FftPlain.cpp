@@ -3,21 +3,9 @@
 #if ! VELTRANE_FAST_PATHS
     #include "dsp/Radix2Fft.h"
 
-    #include <utility>
-
 namespace velt
 {
 // Every pass one butterfly at a time, from half-length 1 on, on the same tables.
-void Radix2Fft::forward (float* re, float* im) const noexcept
-{
-    for (const auto& [i, j] : swaps)
-    {
-        std::swap (re[i], re[j]);
-        std::swap (im[i], im[j]);
-    }
-    forwardFromBitReversed (re, im);
-}
-
 void Radix2Fft::forwardFromBitReversed (float* re, float* im, int count) const noexcept
 {
     for (int run = 0; run < count; ++run)
