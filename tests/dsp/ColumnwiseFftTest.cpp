@@ -1,5 +1,6 @@
 #include "dsp/ColumnwiseFft.h"
 #include "dsp/RealFft.h"
+#include "tests/dsp/SpectrumValues.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,12 @@ std::vector<float> uniform (int n, unsigned seed, float low, float high)
     return x;
 }
 
-struct HalfSpectrum
-{
-    std::vector<float> re, im;
-};
-
 /** The transform of the windowed pairs through the whole half-length transform at once. */
-HalfSpectrum transformPairs (const std::vector<float>& x, const std::vector<float>& w)
+Spectrum transformPairs (const std::vector<float>& x, const std::vector<float>& w)
 {
     velt::RealFft fft;
     fft.prepare (static_cast<int> (x.size()));
-    HalfSpectrum z { std::vector<float> (x.size() / 2), std::vector<float> (x.size() / 2) };
+    Spectrum z { std::vector<float> (x.size() / 2), std::vector<float> (x.size() / 2) };
     for (size_t m = 0; m < z.re.size(); ++m)
     {
         z.re[m] = x[2 * m] * w[2 * m];
@@ -41,7 +37,7 @@ HalfSpectrum transformPairs (const std::vector<float>& x, const std::vector<floa
 }
 
 /** The same through the columns, taken in the given order of groups. */
-HalfSpectrum transformColumns (velt::ColumnwiseFft& fft, const std::vector<float>& x, const std::vector<float>& w,
+Spectrum transformColumns (velt::ColumnwiseFft& fft, const std::vector<float>& x, const std::vector<float>& w,
                                const std::vector<int>& groups)
 {
     const int stride = fft.getRowLength();
@@ -57,18 +53,11 @@ HalfSpectrum transformColumns (velt::ColumnwiseFft& fft, const std::vector<float
         }
         fft.transformGroup (g, values, window);
     }
-    HalfSpectrum z { std::vector<float> (x.size() / 2), std::vector<float> (x.size() / 2) };
+    Spectrum z { std::vector<float> (x.size() / 2), std::vector<float> (x.size() / 2) };
     fft.finish (z.re.data(), z.im.data());
     return z;
 }
 
-float largestMagnitude (const HalfSpectrum& z)
-{
-    float largest = 0.0f;
-    for (size_t k = 0; k < z.re.size(); ++k)
-        largest = std::max (largest, std::hypot (z.re[k], z.im[k]));
-    return largest;
-}
 } // namespace
 
 // The groups run in a scattered order, unlike the one a sliding frame gives them, so that a
@@ -88,8 +77,8 @@ TEST (ColumnwiseFft, IsTheHalfLengthTransformWithinFloatRoundingInAnyOrderOfGrou
         for (unsigned frame : { 1u, 2u })
         {
             const auto x = uniform (n, frame, -1.0f, 1.0f), w = uniform (n, frame + 10, 0.0f, 1.0f);
-            const HalfSpectrum expected = transformPairs (x, w);
-            const HalfSpectrum actual = transformColumns (fft, x, w, groups);
+            const Spectrum expected = transformPairs (x, w);
+            const Spectrum actual = transformColumns (fft, x, w, groups);
             const float tolerance = 2e-6f * largestMagnitude (expected);
             for (size_t k = 0; k < expected.re.size(); ++k)
             {

@@ -1,6 +1,7 @@
 #include "dsp/ColumnwiseFft.h"
 #include "dsp/GridAnalysis.h"
 #include "dsp/RealFft.h"
+#include "tests/dsp/SpectrumValues.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,6 @@ std::vector<float> lineOverNoise (size_t length, double sampleRate)
         x[t] = static_cast<float> (0.3 * std::sin (twoPi * 1234.5 * static_cast<double> (t) / sampleRate)) + noise (random);
     return x;
 }
-
-struct Spectrum
-{
-    std::vector<float> re, im;
-};
 
 /** The analysis's window over the frame of fftSize samples ending at `end`, zeros before the
     signal starts, and the transform of all of it at once. */
@@ -104,13 +100,6 @@ private:
     std::vector<float> window;
 };
 
-float largestMagnitude (const Spectrum& x)
-{
-    float largest = 0.0f;
-    for (size_t k = 0; k < x.re.size(); ++k)
-        largest = std::max (largest, std::hypot (x.re[k], x.im[k]));
-    return largest;
-}
 } // namespace
 
 // The analysis transforms its columns while the hop's samples arrive; whatever the blocks the

@@ -1,5 +1,6 @@
 #include "dsp/Radix2Fft.h"
 #include "dsp/RealFft.h"
+#include "tests/dsp/SpectrumValues.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 
 namespace
 {
-struct Spectrum
-{
-    std::vector<float> re, im;
-};
-
 std::vector<float> noise (int n, unsigned seed)
 {
     std::mt19937 random (seed);
