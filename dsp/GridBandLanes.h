@@ -9,8 +9,9 @@ namespace velt
 {
 /** One run of the band cascade as its kernels see it: the live bands' moving values as lanes
     (whole groups of GridDynamicEq::laneGroup, the spare band in the padding), the run's
-    samples and what every band shares on it. Plain pointers and numbers only, so that a kernel
-    built for a wider processor level needs no inline code of the engine's headers. */
+    samples and what every band shares on it; a run always has at least one group. Plain
+    pointers and numbers only, so that a kernel built for a wider processor level needs no
+    inline code of the engine's headers. */
 struct GridRunLanes
 {
     /** Lane i's band record starts recordOffsets[i] bytes into bandRecords. */

@@ -147,6 +147,8 @@ namespace
         _mm256_storeu_ps (run.active + first, _mm256_and_ps (group.active, r.one));
     }
 
+    // The first group starts each sample's largest cuts, so they need no clearing beforehand.
+    template <bool firstGroup>
     void filterGroup (const GridRunLanes& run, int first, const Rules& r, __m256* largest) noexcept
     {
         Group group = loadGroup (run, first, r);
@@ -160,8 +162,9 @@ namespace
             const __m256 filteredCut = _mm256_and_ps (filtering, group.cut);
             lowest = _mm256_min_ps (_mm256_blendv_ps (r.unreached, group.cut, filtering), lowest);
             highest = _mm256_max_ps (filteredCut, highest);
-            largest[2 * i] = _mm256_max_ps (filteredCut, largest[2 * i]);
-            largest[2 * i + 1] = _mm256_max_ps (_mm256_and_ps (group.high, filteredCut), largest[2 * i + 1]);
+            const __m256 highCut = _mm256_and_ps (group.high, filteredCut);
+            largest[2 * i] = firstGroup ? filteredCut : _mm256_max_ps (filteredCut, largest[2 * i]);
+            largest[2 * i + 1] = firstGroup ? highCut : _mm256_max_ps (highCut, largest[2 * i + 1]);
         }
         storeGroup (run, first, group, r);
         _mm256_storeu_ps (run.lowest + first, lowest);
@@ -213,10 +216,9 @@ void eightLanesAvx2 (const GridRunLanes& run) noexcept
         return;
     }
     __m256 largest[2 * GridDynamicEq::maxRunLength];
-    for (int i = 0; i < 2 * run.count; ++i)
-        largest[i] = r.zero;
-    for (int first = 0; first < run.laneCount; first += width)
-        filterGroup (run, first, r, largest);
+    filterGroup<true> (run, 0, r, largest);
+    for (int first = width; first < run.laneCount; first += width)
+        filterGroup<false> (run, first, r, largest);
     for (int i = 0; i < run.count; ++i)
     {
         const int k = run.from + i;

@@ -255,6 +255,13 @@ int GridDynamicEq::beginRun (const float* left, const float* right, int n) noexc
 
 void GridDynamicEq::filterRun (float* left, float* right, int from, int count, float cutAmount) noexcept
 {
+    // With every band resting nothing filters and no cut moves: the samples pass as they are.
+    if (laneCount == 0)
+    {
+        std::fill_n (runMaxCut.begin() + from, count, 0.0f);
+        std::fill_n (runHighCut.begin() + from, count, 0.0f);
+        return;
+    }
     for (int i = from; i < from + count; ++i)
     {
         const auto k = static_cast<size_t> (i);

@@ -24,7 +24,6 @@ void GridLineCoherence::prepare (int bandCapacity)
     const auto lines = static_cast<size_t> (bandCapacity);
     advance.assign (lines, 0.0);
     phase.assign (lines, 0.0);
-    cutShares.assign (lines, 0.0f);
     historyRe.assign (lines * longestHistory, 0.0f);
     historyIm.assign (lines * longestHistory, 0.0f);
     clear();
@@ -33,7 +32,6 @@ void GridLineCoherence::prepare (int bandCapacity)
 void GridLineCoherence::clear() noexcept
 {
     std::fill (phase.begin(), phase.end(), 0.0);
-    std::fill (cutShares.begin(), cutShares.end(), 0.0f);
     std::fill (historyRe.begin(), historyRe.end(), 0.0f);
     std::fill (historyIm.begin(), historyIm.end(), 0.0f);
     slot = 0;
@@ -54,7 +52,6 @@ void GridLineCoherence::place (int band, double frequency, double hopSeconds) no
     const double cycles = frequency * hopSeconds;
     advance[static_cast<size_t> (band)] = cycles - std::floor (cycles);
     phase[static_cast<size_t> (band)] = 0.0;
-    cutShares[static_cast<size_t> (band)] = 0.0f;
     std::fill_n (historyRe.begin() + static_cast<std::ptrdiff_t> (first (band)), longestHistory, 0.0f);
     std::fill_n (historyIm.begin() + static_cast<std::ptrdiff_t> (first (band)), longestHistory, 0.0f);
 }
@@ -69,7 +66,6 @@ void GridLineCoherence::record (int band, float real, float imaginary) noexcept
     const size_t at = first (band) + static_cast<size_t> (slot);
     historyRe[at] = static_cast<float> (real * c - imaginary * s);
     historyIm[at] = static_cast<float> (real * s + imaginary * c);
-    updateCutShare (band);
 }
 
 void GridLineCoherence::finishAnalysis (int bandCount) noexcept
@@ -82,7 +78,7 @@ void GridLineCoherence::finishAnalysis (int bandCount) noexcept
     slot = slot + 1 < historyLength ? slot + 1 : 0;
 }
 
-void GridLineCoherence::updateCutShare (int band) noexcept
+float GridLineCoherence::cutShare (int band) const noexcept
 {
     double sumRe = 0.0, sumIm = 0.0, sumPower = 0.0;
     const size_t start = first (band);
@@ -97,6 +93,6 @@ void GridLineCoherence::updateCutShare (int band) noexcept
     const double coherent = sumRe * sumRe + sumIm * sumIm - sumPower;
     const double whole = (historyLength - 1) * sumPower;
     const double share = whole > powerFloor ? coherent / whole : 0.0;
-    cutShares[static_cast<size_t> (band)] = static_cast<float> (std::clamp ((share - scatterShare) / (periodicShare - scatterShare), 0.0, 1.0));
+    return static_cast<float> (std::clamp ((share - scatterShare) / (periodicShare - scatterShare), 0.0, 1.0));
 }
 } // namespace velt

@@ -20,7 +20,7 @@ public:
     /** Sizes the histories for up to bandCapacity lines. Allocates. */
     void prepare (int bandCapacity);
 
-    int capacity() const noexcept { return static_cast<int> (cutShares.size()); }
+    int capacity() const noexcept { return static_cast<int> (advance.size()); }
 
     /** Forgets every line's history and restarts the phase reference. */
     void clear() noexcept;
@@ -45,17 +45,14 @@ public:
         The subtracted term is what values of scattered phase add on average, so a line of
         noise scores about 0; a steady line scores 1, but only once it has filled the history,
         so a note that has just begun is not taken for a standing line before its phase had
-        time to drift. */
-    float cutShare (int band) const noexcept { return cutShares[static_cast<size_t> (band)]; }
+        time to drift. Worked out when asked, as only the locked detection asks. */
+    float cutShare (int band) const noexcept;
 
 private:
-    void updateCutShare (int band) noexcept;
-
     int32_t historyLength = 16;
     int32_t slot = 0;
     // Per line: the phase advance over one hop, and the phase reached so far, in cycles.
     std::vector<double> advance, phase;
-    std::vector<float> cutShares;
     // Per line, longestHistory rotated values, of which the first historyLength are in use.
     std::vector<float> historyRe, historyIm;
 };
