@@ -2,6 +2,7 @@
 
 #include "dsp/simd/Float4.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velt
@@ -98,10 +99,9 @@ void ColumnwiseFft::prepare (int n, const simd::Kernels& kernels)
 
 // A group's last column is 2h + 1 three quarters on; its pair in the last row ends at value
 // 2 (2h + 1 + 3/4 row) + 2.
-int ColumnwiseFft::groupCompletedBy (int arrived) const noexcept
+int ColumnwiseFft::groupsCompletedBy (int arrived) const noexcept
 {
-    const int fromThreeQuarters = arrived - 3 * columnCount / 2;
-    return fromThreeQuarters > 0 && fromThreeQuarters % 4 == 0 ? fromThreeQuarters / 4 - 1 : -1;
+    return std::max (0, arrived - 3 * columnCount / 2) / 4;
 }
 
 void ColumnwiseFft::transformGroup (int group, const float* const* rowValues, const float* const* rowWindow) noexcept

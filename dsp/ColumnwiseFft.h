@@ -30,9 +30,9 @@ public:
     int getRowLength() const noexcept { return 2 * columnCount; }
     int getGroupCount() const noexcept { return columnCount / 8; }
 
-    /** The group that the last row's first `arrived` values complete, or -1 if that value
-        completes none; in order, every group once, from 3/4 of the row on. */
-    int groupCompletedBy (int arrived) const noexcept;
+    /** How many groups, counted in order, the last row's first `arrived` values complete:
+        none before 3/4 of the row, then one more every fourth value. */
+    int groupsCompletedBy (int arrived) const noexcept;
 
     /** Windows and transforms one group of eight columns. rowValues[r] and rowWindow[r] point
         at the start of row r: the values x[r * getRowLength() ..] and the window over them. */

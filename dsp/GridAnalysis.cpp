@@ -66,14 +66,21 @@ void GridAnalysis::clear() noexcept
     silent = true;
 }
 
-bool GridAnalysis::push (float mid) noexcept
+// A group transformed a few samples after its last value arrived is the same group: within a
+// hop, the samples written only replace ones older than the coming frame.
+bool GridAnalysis::push (const float* mid, int n) noexcept
 {
-    ring[static_cast<size_t> (writePos)] = mid;
-    writePos = writePos + 1 < fftSize ? writePos + 1 : 0;
+    for (int written = 0; written < n;)
+    {
+        const int length = std::min (n - written, fftSize - writePos);
+        std::copy_n (mid + written, length, ring.begin() + static_cast<std::ptrdiff_t> (writePos));
+        writePos = (writePos + length) & (fftSize - 1);
+        written += length;
+    }
 
-    ++hopCounter;
-    const int group = columns.groupCompletedBy (hopCounter);
-    if (group >= 0)
+    const int before = hopCounter;
+    hopCounter += n;
+    for (int group = columns.groupsCompletedBy (before); group < columns.groupsCompletedBy (hopCounter); ++group)
         transformColumns (group);
     if (hopCounter < hop)
         return false;

@@ -20,7 +20,15 @@ public:
     void clear() noexcept;
 
     /** Appends one mid sample; returns true when it completed a hop and a new spectrum is ready. */
-    bool push (float mid) noexcept;
+    bool push (float mid) noexcept { return push (&mid, 1); }
+
+    /** Appends n mid samples, no more than samplesToNextSpectrum(); returns true when the last
+        of them completed a hop and a new spectrum is ready. */
+    bool push (const float* mid, int n) noexcept;
+
+    /** How many samples are still to come before the next spectrum, the sample completing it
+        included; at least one. */
+    int samplesToNextSpectrum() const noexcept { return hop - hopCounter; }
 
     /** The last spectrum carried too little energy to compare anything with. */
     bool isSilent() const noexcept { return silent; }

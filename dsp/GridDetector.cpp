@@ -39,9 +39,9 @@ int GridDetector::historyFor (double f0) noexcept
     return f0 < 200.0 ? 64 : 48;
 }
 
-bool GridDetector::push (float mid) noexcept
+bool GridDetector::push (const float* mid, int n) noexcept
 {
-    if (! analysis.push (mid))
+    if (! analysis.push (mid, n))
         return false;
     followLines();
     return true;

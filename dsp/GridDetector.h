@@ -32,8 +32,10 @@ public:
 
     void setMode (GridDetection mode) noexcept { detection = mode; }
 
-    /** Appends one mid sample; returns true when it completed an analysis. */
-    bool push (float mid) noexcept;
+    /** Appends n mid samples, no more than samplesToNextAnalysis(); returns true when the
+        last of them completed an analysis. */
+    bool push (const float* mid, int n) noexcept;
+    int samplesToNextAnalysis() const noexcept { return analysis.samplesToNextSpectrum(); }
 
     bool isSilent() const noexcept { return analysis.isSilent(); }
 

@@ -234,19 +234,26 @@ int GridDynamicEq::beginRun (const float* left, const float* right, int n) noexc
         analyse();
         i = 1;
     }
-    for (; i < n; ++i)
+    // The transients are followed only up to the sample whose analysis is due, which reads them.
+    std::array<float, maxRunLength> mid;
+    while (i < n)
     {
-        const auto k = static_cast<size_t> (i);
-        const float mid = (left[k] + right[k]) * 0.5f;
-        followTransients (std::abs (mid));
-        frozen[k] = transient;
-        if (! detector.push (mid))
+        const int start = i;
+        for (const int end = std::min (n, i + detector.samplesToNextAnalysis()); i < end; ++i)
+        {
+            const auto k = static_cast<size_t> (i);
+            mid[k] = (left[k] + right[k]) * 0.5f;
+            followTransients (std::abs (mid[k]));
+            frozen[k] = transient;
+        }
+        if (! detector.push (mid.data() + start, i - start))
             continue;
-        if (i > 0)
+        // The sample that completed the analysis starts the next run, unless it starts this one.
+        if (const int due = i - 1; due > 0)
         {
             firstSampleFed = true;
             firstSampleFrozen = transient;
-            return i;
+            return due;
         }
         analyse();
     }

@@ -98,7 +98,7 @@ TEST (ColumnwiseFft, TheLastRowsValuesCompleteEveryGroupOnceInOrder)
         fft.prepare (n);
         std::vector<int> completed;
         for (int arrived = 1; arrived <= fft.getRowLength(); ++arrived)
-            if (const int group = fft.groupCompletedBy (arrived); group >= 0)
+            for (int group = fft.groupsCompletedBy (arrived - 1); group < fft.groupsCompletedBy (arrived); ++group)
                 completed.push_back (group);
         ASSERT_EQ (static_cast<int> (completed.size()), fft.getGroupCount()) << n;
         for (int g = 0; g < fft.getGroupCount(); ++g)

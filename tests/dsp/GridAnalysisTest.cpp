@@ -124,12 +124,14 @@ TEST (GridAnalysis, SpectrumSpreadOverTheHopIsTheFramesTransformAtOnce)
                 analysis.clear();
                 int hops = 0;
                 for (size_t start = 0; start < signal.size(); start += static_cast<size_t> (block))
-                    for (size_t t = start; t < std::min (signal.size(), start + static_cast<size_t> (block)); ++t)
+                    for (size_t t = start, end = std::min (signal.size(), start + static_cast<size_t> (block)); t < end;)
                     {
-                        if (! analysis.push (signal[t]))
+                        const auto piece = std::min (end - t, static_cast<size_t> (analysis.samplesToNextSpectrum()));
+                        t += piece;
+                        if (! analysis.push (signal.data() + t - piece, static_cast<int> (piece)))
                             continue;
                         ++hops;
-                        const Spectrum exact = atOnce.byColumns (signal, t + 1), whole = atOnce.whole (signal, t + 1);
+                        const Spectrum exact = atOnce.byColumns (signal, t), whole = atOnce.whole (signal, t);
                         const float tolerance = 2e-6f * largestMagnitude (whole);
                         for (int k = 0; k < n / 2; ++k)
                         {
