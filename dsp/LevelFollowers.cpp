@@ -45,22 +45,17 @@ void LevelFollowers::prepare (double sampleRate) noexcept
 
 void LevelFollowers::pushInput (float left, float right) noexcept
 {
-    pushBlock (inputLeft, &left, &right, 1);
+    pushSides<true, false> (&left, &right, nullptr, nullptr, 1);
 }
 
 void LevelFollowers::pushOutput (float left, float right) noexcept
 {
-    pushBlock (outputLeft, &left, &right, 1);
+    pushSides<false, true> (nullptr, nullptr, &left, &right, 1);
 }
 
-void LevelFollowers::pushInput (const float* left, const float* right, int n) noexcept
+void LevelFollowers::push (const float* inputLeft, const float* inputRight, const float* outputLeft, const float* outputRight, int n) noexcept
 {
-    pushBlock (inputLeft, left, right, n);
-}
-
-void LevelFollowers::pushOutput (const float* left, const float* right, int n) noexcept
-{
-    pushBlock (outputLeft, left, right, n);
+    pushSides<true, true> (inputLeft, inputRight, outputLeft, outputRight, n);
 }
 
 void LevelFollowers::clear() noexcept
@@ -76,30 +71,47 @@ std::array<float, 2> LevelFollowers::getOutputPeakDb() const noexcept { return p
 std::array<float, 2> LevelFollowers::getInputRmsDb() const noexcept { return rmsDb (inputLeft); }
 std::array<float, 2> LevelFollowers::getOutputRmsDb() const noexcept { return rmsDb (outputLeft); }
 
-// Both channels side by side: the peaks in the low two lanes of a Float4, the mean squares in a
-// Double2; each lane follows its channel alone.
-void LevelFollowers::pushBlock (int leftFollower, const float* left, const float* right, int n) noexcept
+// Every follower side by side: the peaks in the lanes of a Float4, in Follower order, the mean
+// squares of each side in a Double2; each lane follows its channel alone. A side left out reads
+// silence with a fall of 1, and its mean squares stay untouched, so it keeps what it held: a
+// stored peak is 0 or above the tiny level.
+template <bool input, bool output>
+void LevelFollowers::pushSides (const float* inputL, const float* inputR, const float* outputL, const float* outputR, int n) noexcept
 {
-    const auto l = static_cast<size_t> (leftFollower), r = l + 1;
+    const auto fallOf = [this] (bool pushed, Follower f) noexcept { return pushed ? peaks[f].fall : 1.0f; };
+    const auto coefficient = [this] (Follower l, Follower r) noexcept {
+        return Double2 (static_cast<double> (meanSquares[l].coefficient), static_cast<double> (meanSquares[r].coefficient));
+    };
     const Float4 zero (0.0f), tiny (tinyLevel);
-    const Float4 fall (peaks[l].fall, peaks[r].fall, 1.0f, 1.0f);
-    Float4 peak (peaks[l].level, peaks[r].level, 0.0f, 0.0f);
-    const Double2 coefficient (static_cast<double> (meanSquares[l].coefficient), static_cast<double> (meanSquares[r].coefficient));
-    Double2 meanSquare (meanSquares[l].value, meanSquares[r].value);
+    const Float4 fall (fallOf (input, inputLeft), fallOf (input, inputRight), fallOf (output, outputLeft), fallOf (output, outputRight));
+    Float4 peak (peaks[inputLeft].level, peaks[inputRight].level, peaks[outputLeft].level, peaks[outputRight].level);
+    const Double2 inputCoefficient = coefficient (inputLeft, inputRight), outputCoefficient = coefficient (outputLeft, outputRight);
+    Double2 inputMeanSquare (meanSquares[inputLeft].value, meanSquares[inputRight].value);
+    Double2 outputMeanSquare (meanSquares[outputLeft].value, meanSquares[outputRight].value);
     for (int i = 0; i < n; ++i)
     {
-        const Float4 x (left[i], right[i], 0.0f, 0.0f);
+        const Float4 x (input ? inputL[i] : 0.0f, input ? inputR[i] : 0.0f, output ? outputL[i] : 0.0f, output ? outputR[i] : 0.0f);
         const Float4 magnitude = x.abs();
         peak = Float4::select (magnitude > peak, magnitude, peak * fall);
         peak = Float4::select (peak < tiny, zero, peak);
 
-        const Double2 wide = Double2::widened (x);
-        meanSquare += coefficient * (wide * wide - meanSquare);
+        if constexpr (input)
+        {
+            const Double2 wide = Double2::widened (x);
+            inputMeanSquare += inputCoefficient * (wide * wide - inputMeanSquare);
+        }
+        if constexpr (output)
+        {
+            const Double2 wide = Double2::widened (Float4::highPairs (x, x));
+            outputMeanSquare += outputCoefficient * (wide * wide - outputMeanSquare);
+        }
     }
-    peaks[l].level = peak.lane (0);
-    peaks[r].level = peak.lane (1);
-    meanSquares[l].value = meanSquare.left();
-    meanSquares[r].value = meanSquare.right();
+    for (Follower f : { inputLeft, inputRight, outputLeft, outputRight })
+        peaks[f].level = peak.lane (f);
+    meanSquares[inputLeft].value = inputMeanSquare.left();
+    meanSquares[inputRight].value = inputMeanSquare.right();
+    meanSquares[outputLeft].value = outputMeanSquare.left();
+    meanSquares[outputRight].value = outputMeanSquare.right();
 }
 
 std::array<float, 2> LevelFollowers::peakDb (int leftFollower) const noexcept

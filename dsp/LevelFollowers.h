@@ -14,9 +14,8 @@ public:
     void pushInput (float left, float right) noexcept;
     void pushOutput (float left, float right) noexcept;
 
-    /** n samples in a row: the same as pushing them one by one. */
-    void pushInput (const float* left, const float* right, int n) noexcept;
-    void pushOutput (const float* left, const float* right, int n) noexcept;
+    /** n samples in a row of both sides: the same as pushing them one by one. */
+    void push (const float* inputLeft, const float* inputRight, const float* outputLeft, const float* outputRight, int n) noexcept;
 
     void clear() noexcept;
 
@@ -43,7 +42,8 @@ private:
 
     enum Follower { inputLeft, inputRight, outputLeft, outputRight, followerCount };
 
-    void pushBlock (int leftFollower, const float* left, const float* right, int n) noexcept;
+    template <bool input, bool output>
+    void pushSides (const float* inputLeft, const float* inputRight, const float* outputLeft, const float* outputRight, int n) noexcept;
     std::array<float, 2> peakDb (int leftFollower) const noexcept;
     std::array<float, 2> rmsDb (int leftFollower) const noexcept;
 

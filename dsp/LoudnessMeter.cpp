@@ -57,6 +57,70 @@ void LoudnessMeter::push (float left, float right) noexcept
     push (&left, &right, 1);
 }
 
+/** The filters' states and the running sum held in registers over a pass; each step is push's. */
+class LoudnessMeter::Pass
+{
+public:
+    explicit Pass (LoudnessMeter& measured) noexcept
+        : meter (measured), shelf (measured.shelf), highPass (measured.highPass), shelfState (measured.shelfState),
+          highPassState (measured.highPassState), sum (measured.accumulator), count (measured.sampleCount)
+    {
+    }
+
+    Pass (const Pass&) = delete;
+    Pass& operator= (const Pass&) = delete;
+
+    ~Pass()
+    {
+        meter.shelfState = shelfState;
+        meter.highPassState = highPassState;
+        meter.accumulator = sum;
+        meter.sampleCount = count;
+    }
+
+    template <int measuredChannels>
+    void push (float left, float right) noexcept
+    {
+        const Double2 y = highPass.process (highPassState, shelf.process (shelfState, Double2 (left, right)));
+        if constexpr (measuredChannels >= 1)
+            sum += y.left() * y.left();
+        if constexpr (measuredChannels >= 2)
+            sum += y.right() * y.right();
+
+        if (++count >= meter.blockLength)
+        {
+            meter.accumulator = sum;
+            meter.closeSubBlock();
+            sum = 0.0;
+            count = 0;
+        }
+    }
+
+private:
+    LoudnessMeter& meter;
+    const PairBiquad shelf, highPass;
+    StereoBiquadState shelfState, highPassState;
+    double sum;
+    int32_t count;
+};
+
+void LoudnessMeter::pushSideBySide (LoudnessMeter& first, const float* firstLeft, const float* firstRight,
+                                    LoudnessMeter& second, const float* secondLeft, const float* secondRight, int n) noexcept
+{
+    if (first.channels < 2 || second.channels < 2)
+    {
+        first.push (firstLeft, firstRight, n);
+        second.push (secondLeft, secondRight, n);
+        return;
+    }
+    Pass a (first), b (second);
+    for (int i = 0; i < n; ++i)
+    {
+        a.push<2> (firstLeft[i], firstRight[i]);
+        b.push<2> (secondLeft[i], secondRight[i]);
+    }
+}
+
 void LoudnessMeter::push (const float* left, const float* right, int n) noexcept
 {
     if (channels >= 2)
@@ -67,34 +131,12 @@ void LoudnessMeter::push (const float* left, const float* right, int n) noexcept
         pushBlock<0> (left, right, n);
 }
 
-/** The filters' states and the running sum held in registers over the block; each step is push's. */
 template <int measuredChannels>
 void LoudnessMeter::pushBlock (const float* left, const float* right, int n) noexcept
 {
-    const PairBiquad s (shelf), h (highPass);
-    StereoBiquadState shelfLocal = shelfState, highPassLocal = highPassState;
-    double sum = accumulator;
-    int32_t count = sampleCount;
+    Pass pass (*this);
     for (int i = 0; i < n; ++i)
-    {
-        const Double2 y = h.process (highPassLocal, s.process (shelfLocal, Double2 (left[i], right[i])));
-        if constexpr (measuredChannels >= 1)
-            sum += y.left() * y.left();
-        if constexpr (measuredChannels >= 2)
-            sum += y.right() * y.right();
-
-        if (++count >= blockLength)
-        {
-            accumulator = sum;
-            closeSubBlock();
-            sum = 0.0;
-            count = 0;
-        }
-    }
-    shelfState = shelfLocal;
-    highPassState = highPassLocal;
-    accumulator = sum;
-    sampleCount = count;
+        pass.push<measuredChannels> (left[i], right[i]);
 }
 
 void LoudnessMeter::clear() noexcept

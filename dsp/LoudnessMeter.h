@@ -31,6 +31,12 @@ public:
     /** n samples in a row: the same as pushing them one by one. */
     void push (const float* left, const float* right, int n) noexcept;
 
+    /** n samples into each of two meters that measure both channels, the same as pushing
+        each alone: the two filter chains are independent, so one pass runs them side by side
+        instead of waiting for each sample of one chain in turn. */
+    static void pushSideBySide (LoudnessMeter& first, const float* firstLeft, const float* firstRight,
+                                LoudnessMeter& second, const float* secondLeft, const float* secondRight, int n) noexcept;
+
     void clear() noexcept;
 
     /** LUFS over the sub-blocks filled so far (at most four); -120 before the first one or
@@ -39,6 +45,8 @@ public:
 
 private:
     static constexpr int historyLength = 4;
+
+    class Pass;
 
     void closeSubBlock() noexcept;
     template <int measuredChannels>

@@ -345,8 +345,9 @@ void ZaduvidaEngine::finishChunk (float* left, float* right, int n) noexcept
         heardL[k] = finiteOrSilence (left[k]);
         heardR[k] = finiteOrSilence (right[k]);
     }
-    levels.pushOutput (heardL.data(), heardR.data(), n);
-    outputLoudnessMeter.push (heardL.data(), heardR.data(), n);
+    // The input's meters run here beside the output's, where the two chains overlap.
+    levels.push (inL.data(), inR.data(), heardL.data(), heardR.data(), n);
+    LoudnessMeter::pushSideBySide (inputLoudnessMeter, inL.data(), inR.data(), outputLoudnessMeter, heardL.data(), heardR.data(), n);
 }
 
 void ZaduvidaEngine::processChunk (float* left, float* right, int n) noexcept
@@ -359,8 +360,6 @@ void ZaduvidaEngine::processChunk (float* left, float* right, int n) noexcept
         inL[k] = finiteOrSilence (left[i]);
         inR[k] = finiteOrSilence (right[i]);
     }
-    levels.pushInput (inL.data(), inR.data(), n);
-    inputLoudnessMeter.push (inL.data(), inR.data(), n);
 
     runCapLoop (n);
     if (! params.bypass)
