@@ -14,12 +14,8 @@ namespace
     constexpr double bandPassQ = 1.1;
     constexpr double redesignToleranceHz = 0.5;
     constexpr double lowestSplitHz = 150.0;
-    // Full depth is reached this far above the threshold.
-    constexpr float fullDepthRangeDb = 10.0f;
 
     constexpr float floorDb = -140.0f;
-    // Reductions below this give a gain that rounds to exactly 1 in float.
-    constexpr double inaudibleReductionDb = 2e-7;
 
     float levelDb (float envelope) noexcept
     {
@@ -31,12 +27,6 @@ namespace
     float quietEnvelopeFor (float thresholdDb) noexcept
     {
         return thresholdDb >= floorDb ? static_cast<float> (std::pow (10.0, thresholdDb / 20.0) * (1.0 - 1e-4)) : 0.0f;
-    }
-
-    float reductionGain (float amount, float reductionDb) noexcept
-    {
-        const double scaledDb = double (amount) * reductionDb;
-        return scaledDb < inaudibleReductionDb ? 1.0f : static_cast<float> (std::pow (10.0, -scaledDb / 20.0));
     }
 }
 
@@ -66,17 +56,17 @@ void DeEsser::setParameters (const DeEsserParameters& parameters) noexcept
 
 void DeEsser::process (float& left, float& right, float amount) noexcept
 {
-    const Double2 x (left, right);
-    const Double2 lows = splitLow (x);
+    Run (*this).process (left, right, amount);
+}
 
-    const Double2 detected = bandPassPair.process (band, x);
-    followEnvelope (static_cast<float> (std::max (std::abs (detected.left()), std::abs (detected.right()))));
-    followReduction();
+float DeEsser::overThresholdDb (float loudEnvelope) const noexcept
+{
+    return levelDb (loudEnvelope) - settings.thresholdDb;
+}
 
-    const float gain = reductionGain (amount, reduction);
-    const Double2 out = lows + static_cast<double> (gain) * (x - lows);
-    left = out.leftFloat();
-    right = out.rightFloat();
+float DeEsser::audibleReductionGain (double scaledDb) noexcept
+{
+    return static_cast<float> (std::pow (10.0, -scaledDb / 20.0));
 }
 
 void DeEsser::clearState() noexcept
@@ -93,31 +83,5 @@ void DeEsser::designBandPass() noexcept
     bandPassPair = PairBiquad (bandPass);
     designedFrequency = settings.freqHz;
     bandPassDesigned = true;
-}
-
-Double2 DeEsser::splitLow (Double2 x) noexcept
-{
-    Double2 input = x;
-    for (auto& stage : low)
-    {
-        stage += splitCoefficient * (input - stage);
-        input = stage;
-    }
-    return input;
-}
-
-void DeEsser::followEnvelope (float detected) noexcept
-{
-    const float coefficient = detected > envelope ? envelopeAttack : envelopeRelease;
-    envelope = flushTiny (envelope + (detected - envelope) * coefficient);
-}
-
-void DeEsser::followReduction() noexcept
-{
-    const float over = envelope < quietEnvelope ? -1.0f : levelDb (envelope) - settings.thresholdDb;
-    const float target = over > 0.0f ? settings.depthDb * std::min (1.0f, over / fullDepthRangeDb) : 0.0f;
-    const float coefficient = target > reduction ? gainAttack : gainRelease;
-    reduction = flushTiny (reduction + (target - reduction) * coefficient);
-    reduction = std::clamp (reduction, 0.0f, settings.depthDb);
 }
 } // namespace velt

@@ -2,6 +2,9 @@
 
 #include "dsp/PairBiquad.h"
 #include "dsp/EngineParameters.h"
+#include "dsp/OnePole.h"
+
+#include <algorithm>
 
 #include <array>
 
@@ -22,6 +25,8 @@ public:
     /** amount (0..1) scales the reduction, so an outer limiter can hold it back. */
     void process (float& left, float& right, float amount) noexcept;
 
+    class Run;
+
     void clearState() noexcept;
     void clearReduction() noexcept { reduction = 0.0f; }
 
@@ -33,9 +38,10 @@ private:
     static constexpr int splitStages = 4;
 
     void designBandPass() noexcept;
-    Double2 splitLow (Double2 x) noexcept;
-    void followEnvelope (float detected) noexcept;
-    void followReduction() noexcept;
+    /** How far above the threshold an envelope of at least the quiet level reads, in dB. */
+    float overThresholdDb (float loudEnvelope) const noexcept;
+    /** The gain of a reduction that is not inaudible. */
+    static float audibleReductionGain (double scaledDb) noexcept;
 
     DeEsserParameters settings;
     double sampleRate = 48000.0;
@@ -52,5 +58,85 @@ private:
     float reduction = 0.0f;
     float envelopeAttack = 1.0f, envelopeRelease = 1.0f;
     float gainAttack = 1.0f, gainRelease = 1.0f;
+};
+
+/** Consecutive samples of one de-esser with its state held in registers, written back when the
+    run ends; each sample is what DeEsser::process does to it. The common, quiet case stays inline
+    and only a loud envelope or an audible reduction calls out. */
+class DeEsser::Run
+{
+public:
+    explicit Run (DeEsser& processor) noexcept
+        : deEsser (processor), bandPass (processor.bandPassPair), low (processor.low), band (processor.band),
+          envelope (processor.envelope), reduction (processor.reduction)
+    {
+    }
+
+    Run (const Run&) = delete;
+    Run& operator= (const Run&) = delete;
+
+    ~Run()
+    {
+        deEsser.low = low;
+        deEsser.band = band;
+        deEsser.envelope = envelope;
+        deEsser.reduction = reduction;
+    }
+
+    void process (float& left, float& right, float amount) noexcept
+    {
+        const Double2 x (left, right);
+        Double2 lows = x;
+        for (auto& stage : low)
+        {
+            stage += deEsser.splitCoefficient * (lows - stage);
+            lows = stage;
+        }
+
+        const Double2 detected = bandPass.process (band, x);
+        followEnvelope (static_cast<float> (std::max (std::abs (detected.left()), std::abs (detected.right()))));
+        followReduction();
+
+        const float gain = reductionGain (amount);
+        const Double2 out = lows + static_cast<double> (gain) * (x - lows);
+        left = out.leftFloat();
+        right = out.rightFloat();
+    }
+
+    float getReduction() const noexcept { return reduction; }
+
+private:
+    // Reductions below this give a gain that rounds to exactly 1 in float.
+    static constexpr double inaudibleReductionDb = 2e-7;
+    // Full depth is reached this far above the threshold.
+    static constexpr float fullDepthRangeDb = 10.0f;
+
+    void followEnvelope (float detected) noexcept
+    {
+        const float coefficient = detected > envelope ? deEsser.envelopeAttack : deEsser.envelopeRelease;
+        envelope = flushTiny (envelope + (detected - envelope) * coefficient);
+    }
+
+    void followReduction() noexcept
+    {
+        const DeEsserParameters& settings = deEsser.settings;
+        const float over = envelope < deEsser.quietEnvelope ? -1.0f : deEsser.overThresholdDb (envelope);
+        const float target = over > 0.0f ? settings.depthDb * std::min (1.0f, over / fullDepthRangeDb) : 0.0f;
+        const float coefficient = target > reduction ? deEsser.gainAttack : deEsser.gainRelease;
+        reduction = flushTiny (reduction + (target - reduction) * coefficient);
+        reduction = std::clamp (reduction, 0.0f, settings.depthDb);
+    }
+
+    float reductionGain (float amount) const noexcept
+    {
+        const double scaledDb = double (amount) * reduction;
+        return scaledDb < inaudibleReductionDb ? 1.0f : audibleReductionGain (scaledDb);
+    }
+
+    DeEsser& deEsser;
+    const PairBiquad bandPass;
+    std::array<Double2, splitStages> low;
+    StereoBiquadState band;
+    float envelope, reduction;
 };
 } // namespace velt

@@ -19,6 +19,20 @@ namespace
         processed path and the meters hear it as silence instead. */
     float finiteOrSilence (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
+    float amountOf (float capScale) noexcept { return std::clamp (capScale, 0.0f, 1.0f); }
+
+    /** The cap's scale after a sample whose cuts summed to sumDb: down at once to what holds the
+        sum at the cap, back up with the release. */
+    float nextCapScale (float scale, float sumDb, float capDb, float release) noexcept
+    {
+        const float target = sumDb > capDb ? capDb / sumDb : 1.0f;
+        if (scale > target)
+            scale = target;
+        else
+            scale += (target - scale) * release;
+        return std::clamp (flushTiny (scale), 0.0f, 1.0f);
+    }
+
     bool gridLayoutChanged (const GridParameters& a, const GridParameters& b)
     {
         return a.on != b.on || a.f0Index != b.f0Index || a.fixedBandwidth != b.fixedBandwidth
@@ -119,16 +133,6 @@ void ZaduvidaEngine::reset() noexcept
     meterValues = MeterValues::afterReset (static_cast<float> (sampleRate));
 }
 
-void ZaduvidaEngine::updateCap (float sumDb, float capDb) noexcept
-{
-    const float target = sumDb > capDb ? capDb / sumDb : 1.0f;
-    if (capScale > target)
-        capScale = target;
-    else
-        capScale += (target - capScale) * capRelease;
-    capScale = std::clamp (flushTiny (capScale), 0.0f, 1.0f);
-}
-
 void ZaduvidaEngine::runCapLoop (int n) noexcept
 {
     for (int i = 0; i < n; ++i)
@@ -216,37 +220,48 @@ void ZaduvidaEngine::runSampleBySample (float* left, float* right, int from, int
 
 float ZaduvidaEngine::currentAmount() const noexcept
 {
-    return std::clamp (capScale, 0.0f, 1.0f);
+    return amountOf (capScale);
 }
 
 ZaduvidaEngine::AmountsUsed ZaduvidaEngine::runDeEsserAndCap (float* left, float* right, int from, int count,
                                                               const GridDynamicEq* gridRun) noexcept
 {
-    const float first = currentAmount();
+    if (! params.deEsser.on)
+    {
+        deEsser.clearReduction();
+        return runCap (from, count, gridRun, [] (int, float) noexcept { return 0.0f; });
+    }
+    DeEsser::Run run (deEsser);
+    return runCap (from, count, gridRun, [&run, left, right] (int i, float amount) noexcept {
+        const auto k = static_cast<size_t> (i);
+        run.process (left[k], right[k], amount);
+        return run.getReduction();
+    });
+}
+
+/** Each sample is de-essed with the amount the cap's scale left after the sample before, and
+    its de-essing and high cut set the scale for the next; the scale stays in a register. */
+template <typename DeEss>
+ZaduvidaEngine::AmountsUsed ZaduvidaEngine::runCap (int from, int count, const GridDynamicEq* gridRun, DeEss&& deEss) noexcept
+{
+    float scale = capScale, lastAmount = deEssAmount;
+    const float first = amountOf (scale);
     AmountsUsed used { from + count, first, first };
     for (int i = from; i < from + count; ++i)
     {
-        const auto k = static_cast<size_t> (i);
-        const float amount = currentAmount();
+        const float amount = amountOf (scale);
         if (amount != first && used.firstOther == from + count)
             used.firstOther = i;
         used.lowest = std::min (used.lowest, amount);
         used.highest = std::max (used.highest, amount);
 
-        float deEssReduction = 0.0f;
-        deEssAmount = amount;
-        if (params.deEsser.on)
-        {
-            deEsser.process (left[k], right[k], amount);
-            deEssReduction = deEsser.getReduction();
-        }
-        else
-        {
-            deEsser.clearReduction();
-        }
+        const float deEssReduction = deEss (i, amount);
         const float highCut = gridRun != nullptr ? gridRun->getRunHighCut (i) : 0.0f;
-        updateCap (highCut + deEssReduction, workingCapDb);
+        scale = nextCapScale (scale, highCut + deEssReduction, workingCapDb, capRelease);
+        lastAmount = amount;
     }
+    capScale = scale;
+    deEssAmount = lastAmount;
     return used;
 }
 

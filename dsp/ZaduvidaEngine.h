@@ -80,13 +80,14 @@ private:
     void runSampleBySample (float* left, float* right, int from, int n) noexcept;
     float currentAmount() const noexcept;
     AmountsUsed runDeEsserAndCap (float* left, float* right, int from, int count, const GridDynamicEq* gridRun) noexcept;
+    template <typename DeEss>
+    AmountsUsed runCap (int from, int count, const GridDynamicEq* gridRun, DeEss&& deEss) noexcept;
     void saveRunStart (const float* left, const float* right, int n) noexcept;
     void restoreRunStart (float* left, float* right, int n) noexcept;
     void runColourStages (int n) noexcept;
     void colourPairs (Double2* pairs, int n) noexcept;
     void finishChunk (float* left, float* right, int n) noexcept;
     void writeDry (float left, float right) noexcept;
-    void updateCap (float sumDb, float capDb) noexcept;
     void computeMeters() noexcept;
 
     EngineParameters params;
