@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -91,4 +92,31 @@ TEST (LevelFollowers, LongSilenceAndClearReadTheFloors)
     levels.clear();
     EXPECT_EQ (levels.getOutputPeakDb()[0], -140.0f);
     EXPECT_EQ (levels.getOutputRmsDb()[0], -200.0f);
+}
+
+// Both sides in one pass must follow each side as pushing it alone does, the other side untouched.
+TEST (LevelFollowers, BothSidesInOnePassFollowExactlyAsEachSideAlone)
+{
+    velt::LevelFollowers together, oneByOne;
+    together.prepare (rate);
+    oneByOne.prepare (rate);
+    std::vector<float> inL (480), inR (480), outL (480), outR (480);
+    for (int block = 0; block < 30; ++block)
+    {
+        for (size_t i = 0; i < inL.size(); ++i)
+        {
+            const auto n = static_cast<int64_t> (block * 480 + static_cast<int> (i));
+            inL[i] = meter_test::sine (997.0, rate, n, block < 10 ? 1.0 : 0.0);
+            inR[i] = meter_test::sine (50.0, rate, n, 0.5);
+            outL[i] = meter_test::sine (3000.0, rate, n, 0.25);
+            outR[i] = meter_test::sine (440.0, rate, n, block < 20 ? 0.1 : 0.0);
+            oneByOne.pushInput (inL[i], inR[i]);
+            oneByOne.pushOutput (outL[i], outR[i]);
+        }
+        together.push (inL.data(), inR.data(), outL.data(), outR.data(), 480);
+        ASSERT_EQ (together.getInputPeakDb(), oneByOne.getInputPeakDb()) << block;
+        ASSERT_EQ (together.getOutputPeakDb(), oneByOne.getOutputPeakDb()) << block;
+        ASSERT_EQ (together.getInputRmsDb(), oneByOne.getInputRmsDb()) << block;
+        ASSERT_EQ (together.getOutputRmsDb(), oneByOne.getOutputRmsDb()) << block;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <vector>
 
 namespace
 {
@@ -116,4 +117,35 @@ TEST (LoudnessMeter, ClearForgetsHistoryAndFilterState)
     EXPECT_EQ (meter.getLoudness(), -120.0f);
     pushSubBlocks (meter, 4, rate);
     EXPECT_EQ (meter.getLoudness(), -120.0f);
+}
+
+// Two meters in one pass must each read as if alone, also when their sub-blocks close apart.
+TEST (LoudnessMeter, TwoMetersSideBySideReadExactlyAsEachAlone)
+{
+    constexpr double rate = 44100.0;
+    velt::LoudnessMeter first, second, firstAlone, secondAlone;
+    for (auto* meter : { &first, &second, &firstAlone, &secondAlone })
+        meter->prepare (rate);
+    for (int i = 0; i < 1000; ++i)
+        for (auto* meter : { &second, &secondAlone })
+            meter->push (0.0f, 0.0f);
+
+    std::vector<float> a (777), b (777), c (777), d (777);
+    for (int block = 0; block < 40; ++block)
+    {
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            const auto n = static_cast<int64_t> (block * 777 + static_cast<int> (i));
+            a[i] = meter_test::sine (997.0, rate, n, 0.5);
+            b[i] = meter_test::sine (60.0, rate, n, 0.25);
+            c[i] = meter_test::sine (5000.0, rate, n, 0.1);
+            d[i] = meter_test::sine (3000.0, rate, n, 0.8);
+        }
+        velt::LoudnessMeter::pushSideBySide (first, a.data(), b.data(), second, c.data(), d.data(), 777);
+        firstAlone.push (a.data(), b.data(), 777);
+        secondAlone.push (c.data(), d.data(), 777);
+        ASSERT_EQ (first.getLoudness(), firstAlone.getLoudness()) << block;
+        ASSERT_EQ (second.getLoudness(), secondAlone.getLoudness()) << block;
+    }
+    EXPECT_NE (first.getLoudness(), second.getLoudness());
 }
