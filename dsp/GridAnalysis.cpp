@@ -157,16 +157,21 @@ std::optional<float> GridAnalysis::excessOverNeighbours (double frequency, doubl
     return static_cast<float> (10.0 * std::log10 (ratio) - peakPickingBiasDb);
 }
 
+// The bins from guardBins to halfWidth below the harmonic, then above it, short of 0 Hz and
+// Nyquist, lowest first.
 int GridAnalysis::gatherNeighbours (int bin, int halfWidth) noexcept
 {
     int count = 0;
-    for (int d = -halfWidth; d <= halfWidth && count < maxNeighbours; ++d)
-    {
-        const int j = bin + d;
-        if (std::abs (d) < guardBins || j <= 0 || j >= binCount - 1)
-            continue;
-        scratch[static_cast<size_t> (count++)] = power[static_cast<size_t> (j)];
-    }
+    const auto gather = [&] (int from, int to) noexcept {
+        from = std::max (from, 1);
+        to = std::min ({ to, binCount - 2, from + maxNeighbours - count - 1 });
+        if (from > to)
+            return;
+        std::copy (power.begin() + from, power.begin() + to + 1, scratch.begin() + count);
+        count += to + 1 - from;
+    };
+    gather (bin - halfWidth, bin - guardBins);
+    gather (bin + guardBins, bin + halfWidth);
     return count;
 }
 
