@@ -1,5 +1,7 @@
 #include "dsp/DeClipper.h"
 
+#include "dsp/RingRuns.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +37,29 @@ void DeClipper::clearState() noexcept
     for (auto& ring : rings)
         std::fill (ring.begin(), ring.end(), 0.0f);
     writePos = 0;
+}
+
+// A line that repairs nothing moves whole runs: the n pairs read back went in at least
+// kLookAhead samples before the n that replace others, so the two runs never meet.
+void DeClipper::process (const float* left, const float* right, float* delayedLeft, float* delayedRight, int n) noexcept
+{
+    if (enabled)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            delayedLeft[i] = left[i];
+            delayedRight[i] = right[i];
+            process (delayedLeft[i], delayedRight[i]);
+        }
+        return;
+    }
+    const int next = writePos + 1 < length ? writePos + 1 : 0;
+    const int firstDelayed = next >= kLookAhead ? next - kLookAhead : next + length - kLookAhead;
+    ringRuns::read (rings[0], firstDelayed, delayedLeft, n);
+    ringRuns::read (rings[1], firstDelayed, delayedRight, n);
+    ringRuns::write (rings[0], next, left, n);
+    ringRuns::write (rings[1], next, right, n);
+    writePos = (next + n - 1) % length;
 }
 
 bool DeClipper::repair (int channel, int index, float& sample) const noexcept

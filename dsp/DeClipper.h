@@ -40,6 +40,9 @@ public:
         right = delayedSample (1, delayed);
     }
 
+    /** n pairs in a row, n at most kLookAhead: the same as process on each pair. */
+    void process (const float* left, const float* right, float* delayedLeft, float* delayedRight, int n) noexcept;
+
     /** Rebuilds the sample at ring position index when it belongs to a repairable clipped run. */
     bool repair (int channel, int index, float& sample) const noexcept;
 

@@ -3,6 +3,7 @@
 #include "dsp/EngineSampleRate.h"
 #include "dsp/FastPaths.h"
 #include "dsp/OnePole.h"
+#include "dsp/RingRuns.h"
 #include "dsp/simd/Kernels.h"
 
 #include <algorithm>
@@ -135,17 +136,8 @@ void ZaduvidaEngine::reset() noexcept
 
 void ZaduvidaEngine::runCapLoop (int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const auto k = static_cast<size_t> (i);
-        wetL[k] = inL[k];
-        wetR[k] = inR[k];
-        deClipper.process (wetL[k], wetR[k]);
-
-        dryL[k] = dryDelay[0][static_cast<size_t> (dryPos)];
-        dryR[k] = dryDelay[1][static_cast<size_t> (dryPos)];
-        writeDry (rawL[k], rawR[k]);
-    }
+    deClipper.process (inL.data(), inR.data(), wetL.data(), wetR.data(), n);
+    delayDry (n);
     if (params.bypass)
         return;
 
@@ -380,6 +372,16 @@ void ZaduvidaEngine::processChunk (float* left, float* right, int n) noexcept
     if (! params.bypass)
         runColourStages (n);
     finishChunk (left, right, n);
+}
+
+// The dry line is as long as the latency, so each slot gives its sample back and takes the next.
+void ZaduvidaEngine::delayDry (int n) noexcept
+{
+    ringRuns::read (dryDelay[0], dryPos, dryL.data(), n);
+    ringRuns::read (dryDelay[1], dryPos, dryR.data(), n);
+    ringRuns::write (dryDelay[0], dryPos, rawL.data(), n);
+    ringRuns::write (dryDelay[1], dryPos, rawR.data(), n);
+    dryPos = (dryPos + n) % kLatency;
 }
 
 void ZaduvidaEngine::writeDry (float left, float right) noexcept

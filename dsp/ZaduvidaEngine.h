@@ -87,6 +87,7 @@ private:
     void runColourStages (int n) noexcept;
     void colourPairs (Double2* pairs, int n) noexcept;
     void finishChunk (float* left, float* right, int n) noexcept;
+    void delayDry (int n) noexcept;
     void writeDry (float left, float right) noexcept;
     void computeMeters() noexcept;
 
@@ -113,7 +114,7 @@ private:
     float deEssAmount = 1.0f;
     // One chunk of the chain, stage by stage: the input as heard, the dry line, the processed pair.
     std::array<float, kChunk> inL {}, inR {}, rawL {}, rawR {}, dryL {}, dryR {}, wetL {}, wetR {};
-    static_assert (kChunk <= GridDynamicEq::maxRunLength);
+    static_assert (kChunk <= GridDynamicEq::maxRunLength && kChunk <= kLatency);
     // What a run of the grid started from, in case the cap moves under it.
     std::array<float, kChunk> runInL {}, runInR {};
     DeEsser deEsserAtRunStart;

@@ -118,3 +118,38 @@ TEST (DeClipper, LongRunIsRebuiltOnlyWhereBothEndsAreInView)
             EXPECT_EQ (output[static_cast<size_t> (i)], 1.0f) << i;
     }
 }
+
+// Runs of pairs must come out as pair after pair, wherever a run starts and ends in the ring.
+TEST (DeClipper, RunsOfPairsAreThePairsOneByOne)
+{
+    const auto clipped = clippedSine (0.99f, 100, 1.0f);
+    for (bool enabled : { false, true })
+    {
+        velt::DeClipper inRuns, oneByOne;
+        velt::EngineParameters settings;
+        settings.deClip = enabled;
+        for (auto* clipper : { &inRuns, &oneByOne })
+        {
+            clipper->prepare();
+            clipper->setParameters (settings);
+        }
+        size_t at = 0;
+        for (int round = 0; round < 40; ++round)
+            for (int n : { 1, 7, 64, 128, 33 })
+            {
+                std::vector<float> left (static_cast<size_t> (n)), right (left.size()), outL (left.size()), outR (left.size());
+                for (size_t i = 0; i < left.size(); ++i, ++at)
+                {
+                    left[i] = clipped[at % clipped.size()];
+                    right[i] = -0.5f * left[i] + 0.001f * static_cast<float> (at % 7);
+                }
+                inRuns.process (left.data(), right.data(), outL.data(), outR.data(), n);
+                for (size_t i = 0; i < left.size(); ++i)
+                {
+                    oneByOne.process (left[i], right[i]);
+                    ASSERT_EQ (outL[i], left[i]) << enabled << ", sample " << at - left.size() + i;
+                    ASSERT_EQ (outR[i], right[i]) << enabled << ", sample " << at - left.size() + i;
+                }
+            }
+    }
+}
