@@ -82,17 +82,18 @@ std::vector<float> valuesOf (const Parameters& parameters)
     reach the processor through the host's queue in a later block; a state saved or restored
     before that work is done races it, in every VST3 host. A host's user never restores a state
     within the same millisecond as choosing a preset, so the test lets the plug-in finish first,
-    as a running host does. */
+    as a running host does. Under load the plug-in's timer can be held up for longer than a
+    round, so the values must hold still over several of its periods. */
 void settle (hosting::HostedPlugin& plugin, const Parameters& parameters)
 {
+    constexpr int quietRoundsNeeded = 4;
     auto before = valuesOf (parameters);
-    for (int round = 0; round < 50; ++round)
+    for (int round = 0, quietRounds = 0; round < 100 && quietRounds < quietRoundsNeeded; ++round)
     {
         playBlock (*plugin);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         auto after = valuesOf (parameters);
-        if (round > 0 && after == before)
-            return;
+        quietRounds = round > 0 && after == before ? quietRounds + 1 : 0;
         before = std::move (after);
     }
 }
