@@ -5,7 +5,6 @@
 #include "dsp/OnePole.h"
 
 #include <algorithm>
-
 #include <array>
 
 namespace velt
