@@ -40,6 +40,7 @@ void longestBlock (benchmark::State& state, velt::EngineParameters settings, Ste
     state.counters["mean_us"] = mean;
     state.counters["p99.9_us"] = p999;
     state.counters["longest_us"] = longest;
+    state.counters["p99.9_share"] = p999 / blockMicros;
     state.counters["longest_share"] = longest / blockMicros;
     state.counters["cutting_bands"] = engine.cuttingBands();
 }
@@ -51,10 +52,20 @@ velt::EngineParameters defaultsOnGrid (int f0Index)
     return p;
 }
 
+velt::EngineParameters subtracting()
+{
+    velt::EngineParameters p;
+    p.grid.subtract = true;
+    return p;
+}
+
 const int blocksMeasured = static_cast<int> (measuredSeconds * rate / smallBlock);
 } // namespace
 
 BENCHMARK_CAPTURE (longestBlock, defaults_demo_32, velt::EngineParameters {}, demoMaterial (true))
+    ->Iterations (blocksMeasured)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (longestBlock, defaults_subtracting_demo_32, subtracting(), demoMaterial (true))
     ->Iterations (blocksMeasured)
     ->Unit (benchmark::kMicrosecond);
 // The lowest fundamental on a comb over every harmonic: every band the grid has is cutting.
