@@ -65,7 +65,7 @@ public:
     // the one place that drives the calls below in that order.
 
     /** The longest run that beginRun hands out. */
-    static constexpr int maxRunLength = 64;
+    static constexpr int maxRunLength = 128;
 
     /** Follows transients and feeds the analysis over the mid of up to n (<= maxRunLength)
         samples, and returns how many of them, at least one, share the bands' targets: a run

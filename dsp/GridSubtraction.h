@@ -20,7 +20,7 @@ class GridSubtraction
 public:
     static constexpr int maxBands = CombVoice::maxLines;
     /** The longest run process() takes at once. */
-    static constexpr int maxRun = 64;
+    static constexpr int maxRun = 128;
 
     /** Sizes everything for the rate and hops of hopLength samples. Allocates. */
     void prepare (double sampleRate, int hopLength, const simd::Kernels& kernels);

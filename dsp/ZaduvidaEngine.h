@@ -65,7 +65,7 @@ public:
 
 private:
     void applySettingsToStages() noexcept;
-    static constexpr int kChunk = 64;
+    static constexpr int kChunk = 128;
 
     void processChunk (float* left, float* right, int n) noexcept;
     void runCapLoop (int n) noexcept;
@@ -98,6 +98,6 @@ private:
     GainGlide outputGain;
     // One chunk of the chain, stage by stage: the input as heard, the dry line, the processed pair.
     std::array<float, kChunk> inL {}, inR {}, rawL {}, rawR {}, dryL {}, dryR {}, wetL {}, wetR {};
-    static_assert (kChunk <= GridDynamicEq::maxRunLength && kChunk <= kLatency);
+    static_assert (kChunk <= GridDynamicEq::maxRunLength && kChunk <= GridSubtraction::maxRun && kChunk <= kLatency);
 };
 } // namespace velt
