@@ -40,7 +40,7 @@ void CapLookAhead::setCapDb (float totalCapDb) noexcept
 void CapLookAhead::clear() noexcept
 {
     capScale = 1.0f;
-    runsToWait = waitAfterMiss = 0;
+    samplesToWait = waitAfterMiss = 0;
 }
 
 void CapLookAhead::process (GridDynamicEq* grid, DeEsser& deEsser, bool deEsserOn, float* left, float* right, int n) noexcept
@@ -61,9 +61,9 @@ void CapLookAhead::process (GridDynamicEq* grid, DeEsser& deEsser, bool deEsserO
 void CapLookAhead::runGrid (GridDynamicEq& grid, DeEsser& deEsser, bool deEsserOn, float* left, float* right, int n) noexcept
 {
 #if VELTRANE_FAST_PATHS
-    if (n == 1 || runsToWait > 0)
+    if (n == 1 || samplesToWait > 0)
     {
-        runsToWait = std::max (0, runsToWait - 1);
+        samplesToWait = std::max (0, samplesToWait - n);
         runSampleBySample (grid, deEsser, deEsserOn, left, right, 0, n);
     }
     else if (tryRun (grid, deEsser, deEsserOn, left, right, n))
@@ -72,8 +72,8 @@ void CapLookAhead::runGrid (GridDynamicEq& grid, DeEsser& deEsser, bool deEsserO
     }
     else
     {
-        waitAfterMiss = std::min (2 * waitAfterMiss + 1, kLongestWaitAfterMiss);
-        runsToWait = waitAfterMiss;
+        waitAfterMiss = std::min (2 * waitAfterMiss + kFirstWaitAfterMiss, kLongestWaitAfterMiss);
+        samplesToWait = waitAfterMiss;
     }
 #else
     // The plain twin: every sample with the scale the cap left after the sample before.

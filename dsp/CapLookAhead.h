@@ -14,8 +14,9 @@ namespace velt
     of the grid is tried: filtered with the scale of its first sample, then de-essed and capped
     sample by sample. The run is kept when every scale the cap went through would have filtered
     alike, and otherwise taken back and redone sample by sample from the first sample whose
-    scale differed. After such a miss the next runs go sample by sample straight away, for
-    longer the more often it happens. The plain build always goes sample by sample. */
+    scale differed. After such a miss the next samples go one by one straight away, for
+    longer the more often it happens; the wait is counted in samples, so it holds alike
+    whatever lengths the runs have. The plain build always goes sample by sample. */
 class CapLookAhead
 {
 public:
@@ -69,7 +70,8 @@ private:
     float workingCapDb = 10.0f;
     float deEssAmount = 1.0f;
     RunStart runStart;
-    static constexpr int kLongestWaitAfterMiss = 64;
-    int runsToWait = 0, waitAfterMiss = 0;
+    // In samples: the wait doubles with every miss in a row, from a run's length.
+    static constexpr int kFirstWaitAfterMiss = 64, kLongestWaitAfterMiss = 64 * kFirstWaitAfterMiss;
+    int samplesToWait = 0, waitAfterMiss = 0;
 };
 } // namespace velt
