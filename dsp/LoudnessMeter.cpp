@@ -1,5 +1,7 @@
 #include "dsp/LoudnessMeter.h"
 
+#include "dsp/LoudnessLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,8 +44,9 @@ KWeighting kWeighting (double sampleRate) noexcept
     return { shelfSection (sampleRate), highPassSection (sampleRate) };
 }
 
-void LoudnessMeter::prepare (double sampleRate, int channelCount) noexcept
+void LoudnessMeter::prepare (double sampleRate, const simd::Kernels& kernelSet, int channelCount) noexcept
 {
+    kernels = &kernelSet;
     const KWeighting weighting = kWeighting (sampleRate);
     shelf = weighting.shelf;
     highPass = weighting.highPass;
@@ -107,18 +110,85 @@ private:
 void LoudnessMeter::pushSideBySide (LoudnessMeter& first, const float* firstLeft, const float* firstRight,
                                     LoudnessMeter& second, const float* secondLeft, const float* secondRight, int n) noexcept
 {
-    if (first.channels < 2 || second.channels < 2)
+    if (! weighAlike (first, second))
     {
         first.push (firstLeft, firstRight, n);
         second.push (secondLeft, secondRight, n);
         return;
     }
-    Pass a (first), b (second);
-    for (int i = 0; i < n; ++i)
+    loudnessLanes::FourChannels run {};
+    std::copy_n (&first.shelf.b0, 5, run.sections[0]);
+    std::copy_n (&first.highPass.b0, 5, run.sections[1]);
+    first.copyStatesInto (run, 0);
+    second.copyStatesInto (run, 2);
+    for (int done = 0; done < n;)
     {
-        a.push<2> (firstLeft[i], firstRight[i]);
-        b.push<2> (secondLeft[i], secondRight[i]);
+        const auto k = static_cast<size_t> (done);
+        const int length = stretchBeforeEitherCloses (first, second, n - done);
+        run.input[0] = firstLeft + k;
+        run.input[1] = firstRight + k;
+        run.input[2] = secondLeft + k;
+        run.input[3] = secondRight + k;
+        first.kernels->weighLoudness (run, length);
+        first.countStretch (run, 0, length);
+        second.countStretch (run, 2, length);
+        done += length;
     }
+    first.takeStatesFrom (run, 0);
+    second.takeStatesFrom (run, 2);
+}
+
+bool LoudnessMeter::weighAlike (const LoudnessMeter& first, const LoudnessMeter& second) noexcept
+{
+    const auto same = [] (const BiquadCoefficients& a, const BiquadCoefficients& b) noexcept {
+        return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2;
+    };
+    return first.channels >= 2 && second.channels >= 2 && same (first.shelf, second.shelf)
+           && same (first.highPass, second.highPass);
+}
+
+int LoudnessMeter::stretchBeforeEitherCloses (const LoudnessMeter& first, const LoudnessMeter& second, int n) noexcept
+{
+    return std::min ({ n, first.blockLength - first.sampleCount, second.blockLength - second.sampleCount });
+}
+
+void LoudnessMeter::copyStatesInto (loudnessLanes::FourChannels& run, int firstChannel) const noexcept
+{
+    const auto left = static_cast<size_t> (firstChannel), right = left + 1;
+    const StereoBiquadState* sections[] = { &shelfState, &highPassState };
+    for (size_t s = 0; s < 2; ++s)
+    {
+        run.states[s][0][left] = sections[s]->s1.left();
+        run.states[s][0][right] = sections[s]->s1.right();
+        run.states[s][1][left] = sections[s]->s2.left();
+        run.states[s][1][right] = sections[s]->s2.right();
+    }
+    run.energy[left] = accumulator;
+    run.energy[right] = 0.0;
+}
+
+// A sub-block that the stretch filled closes here, and its sums start again from nothing.
+void LoudnessMeter::countStretch (loudnessLanes::FourChannels& run, int firstChannel, int length) noexcept
+{
+    sampleCount += length;
+    if (sampleCount < blockLength)
+        return;
+    const auto left = static_cast<size_t> (firstChannel), right = left + 1;
+    accumulator = run.energy[left] + run.energy[right];
+    closeSubBlock();
+    run.energy[left] = run.energy[right] = 0.0;
+}
+
+void LoudnessMeter::takeStatesFrom (const loudnessLanes::FourChannels& run, int firstChannel) noexcept
+{
+    const auto left = static_cast<size_t> (firstChannel), right = left + 1;
+    StereoBiquadState* sections[] = { &shelfState, &highPassState };
+    for (size_t s = 0; s < 2; ++s)
+    {
+        sections[s]->s1 = Double2 (run.states[s][0][left], run.states[s][0][right]);
+        sections[s]->s2 = Double2 (run.states[s][1][left], run.states[s][1][right]);
+    }
+    accumulator = run.energy[left] + run.energy[right];
 }
 
 void LoudnessMeter::push (const float* left, const float* right, int n) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/PairBiquad.h"
+#include "dsp/simd/Kernels.h"
 
 #include <array>
 #include <cstdint>
@@ -27,8 +28,9 @@ KWeighting kWeighting (double sampleRate) noexcept;
 class LoudnessMeter
 {
 public:
-    /** channelCount 1 measures the left channel only, 0 measures nothing. */
-    void prepare (double sampleRate, int channelCount = 2) noexcept;
+    /** channelCount 1 measures the left channel only, 0 measures nothing. The kernels weigh
+        two meters side by side. */
+    void prepare (double sampleRate, const simd::Kernels& kernelSet, int channelCount = 2) noexcept;
 
     void push (float left, float right) noexcept;
 
@@ -36,8 +38,9 @@ public:
     void push (const float* left, const float* right, int n) noexcept;
 
     /** n samples into each of two meters that measure both channels, the same as pushing
-        each alone: the two filter chains are independent, so one pass runs them side by side
-        instead of waiting for each sample of one chain in turn. */
+        each alone (on a wider kernel set within roundings): the four channels are independent,
+        so one pass runs them side by side instead of waiting for each sample of one chain in
+        turn. */
     static void pushSideBySide (LoudnessMeter& first, const float* firstLeft, const float* firstRight,
                                 LoudnessMeter& second, const float* secondLeft, const float* secondRight, int n) noexcept;
 
@@ -59,9 +62,17 @@ private:
     class Pass;
 
     void closeSubBlock() noexcept;
+    /** Whether two meters measure alike, so that one pass can weigh both. */
+    static bool weighAlike (const LoudnessMeter& first, const LoudnessMeter& second) noexcept;
+    /** Up to the next sub-block either meter closes, at most n samples. */
+    static int stretchBeforeEitherCloses (const LoudnessMeter& first, const LoudnessMeter& second, int n) noexcept;
+    void copyStatesInto (loudnessLanes::FourChannels& run, int firstChannel) const noexcept;
+    void countStretch (loudnessLanes::FourChannels& run, int firstChannel, int length) noexcept;
+    void takeStatesFrom (const loudnessLanes::FourChannels& run, int firstChannel) noexcept;
     template <int measuredChannels>
     void pushBlock (const float* left, const float* right, int n) noexcept;
 
+    const simd::Kernels* kernels = nullptr;
     BiquadCoefficients shelf, highPass;
     StereoBiquadState shelfState, highPassState;
     int32_t channels = 2;

@@ -44,8 +44,8 @@ void ZaduvidaEngine::prepare (double hostSampleRate, const simd::Kernels& kernel
     restore.prepare (sampleRate);
     purity.prepare (sampleRate, kernels);
     levels.prepare (sampleRate);
-    inputLoudnessMeter.prepare (sampleRate);
-    outputLoudnessMeter.prepare (sampleRate);
+    inputLoudnessMeter.prepare (sampleRate, kernels);
+    outputLoudnessMeter.prepare (sampleRate, kernels);
     capLookAhead.prepare (sampleRate);
     outputGain.prepare (sampleRate);
     for (auto& ring : dryDelay)

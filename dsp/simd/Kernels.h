@@ -9,6 +9,11 @@ struct Double2;
 struct GridRunLanes;
 }
 
+namespace velt::loudnessLanes
+{
+struct FourChannels;
+}
+
 namespace velt::simd
 {
 /** The engine's hot loops for one processor level. The engine picks one set when it prepares
@@ -24,6 +29,8 @@ struct Kernels
     void (*filterGridRun) (const GridRunLanes& run) noexcept;
     /** Saturates n samples held as double pairs in place, for the colour stages. */
     void (*saturatePairs) (const BiasedSaturator& saturator, Double2* samples, int n) noexcept;
+    /** K-weights two stereo meters' channels side by side over n samples. */
+    void (*weighLoudness) (loudnessLanes::FourChannels& run, int n) noexcept;
 };
 
 /** The widest set this processor runs. It asks the processor, so it belongs in a prepare. */

@@ -1,4 +1,5 @@
 #include "dsp/LoudnessMeter.h"
+#include "dsp/simd/Kernels.h"
 #include "MeterTestSignals.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST (LoudnessMeter, SineAtMinusTwentyDbfsReadsMinusTwentyOnTwoChannelsAndMinusT
     for (const auto& c : cases)
     {
         velt::LoudnessMeter meter;
-        meter.prepare (c.rate, c.channels);
+        meter.prepare (c.rate, velt::simd::kernelsForThisMachine(), c.channels);
         pushSine (meter, 1000.0, c.rate, 1.0, c.left, c.right);
         EXPECT_NEAR (meter.getLoudness(), c.expectedLufs, 0.05f)
             << c.rate << " Hz, " << c.channels << " channels, " << c.left << " / " << c.right;
@@ -77,7 +78,7 @@ TEST (LoudnessMeter, KWeightingAt48kHzMatchesThePublishedFilters)
     for (double frequency : { 20.0, 40.0, 100.0, 500.0, 1000.0, 1500.0, 3000.0, 10000.0, 20000.0 })
     {
         velt::LoudnessMeter meter;
-        meter.prepare (rate, 1);
+        meter.prepare (rate, velt::simd::kernelsForThisMachine(), 1);
         pushSine (meter, frequency, rate, 1.0, amplitude, 0.0);
 
         const double expected = -0.691 + 10.0 * std::log10 (amplitude * amplitude / 2.0 * referenceKWeightingPowerGain (frequency));
@@ -89,7 +90,7 @@ TEST (LoudnessMeter, ReadsTheFilledSubBlocksOfTheLastFourHundredMilliseconds)
 {
     constexpr double rate = 48000.0;
     velt::LoudnessMeter meter;
-    meter.prepare (rate);
+    meter.prepare (rate, velt::simd::kernelsForThisMachine());
 
     pushSine (meter, 1000.0, rate, 0.099, 0.1, 0.1);
     EXPECT_EQ (meter.getLoudness(), -120.0f) << "no sub-block closed yet";
@@ -110,7 +111,7 @@ TEST (LoudnessMeter, ClearForgetsHistoryAndFilterState)
 {
     constexpr double rate = 48000.0;
     velt::LoudnessMeter meter;
-    meter.prepare (rate);
+    meter.prepare (rate, velt::simd::kernelsForThisMachine());
     pushSine (meter, 1000.0, rate, 1.0, 0.1, 0.1);
 
     meter.clear();
@@ -119,33 +120,49 @@ TEST (LoudnessMeter, ClearForgetsHistoryAndFilterState)
     EXPECT_EQ (meter.getLoudness(), -120.0f);
 }
 
-// Two meters in one pass must each read as if alone, also when their sub-blocks close apart.
-TEST (LoudnessMeter, TwoMetersSideBySideReadExactlyAsEachAlone)
+// Two meters in one pass must each read as if alone, also when their sub-blocks close apart:
+// exactly on the build's own kernels, within roundings on a wider set.
+TEST (LoudnessMeter, TwoMetersSideBySideReadAsEachAlone)
 {
     constexpr double rate = 44100.0;
-    velt::LoudnessMeter first, second, firstAlone, secondAlone;
-    for (auto* meter : { &first, &second, &firstAlone, &secondAlone })
-        meter->prepare (rate);
-    for (int i = 0; i < 1000; ++i)
-        for (auto* meter : { &second, &secondAlone })
-            meter->push (0.0f, 0.0f);
-
-    std::vector<float> a (777), b (777), c (777), d (777);
-    for (int block = 0; block < 40; ++block)
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
     {
-        for (size_t i = 0; i < a.size(); ++i)
+        SCOPED_TRACE (kernels->name);
+        const bool buildPath = kernels == velt::simd::runnableKernels().front();
+        velt::LoudnessMeter first, second, firstAlone, secondAlone;
+        for (auto* meter : { &first, &second, &firstAlone, &secondAlone })
+            meter->prepare (rate, *kernels);
+        for (int i = 0; i < 1000; ++i)
+            for (auto* meter : { &second, &secondAlone })
+                meter->push (0.0f, 0.0f);
+
+        std::vector<float> a (777), b (777), c (777), d (777);
+        for (int block = 0; block < 40; ++block)
         {
-            const auto n = static_cast<int64_t> (block * 777 + static_cast<int> (i));
-            a[i] = meter_test::sine (997.0, rate, n, 0.5);
-            b[i] = meter_test::sine (60.0, rate, n, 0.25);
-            c[i] = meter_test::sine (5000.0, rate, n, 0.1);
-            d[i] = meter_test::sine (3000.0, rate, n, 0.8);
+            for (size_t i = 0; i < a.size(); ++i)
+            {
+                const auto n = static_cast<int64_t> (block * 777 + static_cast<int> (i));
+                a[i] = meter_test::sine (997.0, rate, n, 0.5);
+                b[i] = meter_test::sine (60.0, rate, n, 0.25);
+                c[i] = meter_test::sine (5000.0, rate, n, 0.1);
+                d[i] = meter_test::sine (3000.0, rate, n, 0.8);
+            }
+            velt::LoudnessMeter::pushSideBySide (first, a.data(), b.data(), second, c.data(), d.data(), 777);
+            firstAlone.push (a.data(), b.data(), 777);
+            secondAlone.push (c.data(), d.data(), 777);
+            ASSERT_EQ (first.getClosedSubBlocks(), firstAlone.getClosedSubBlocks()) << block;
+            ASSERT_EQ (second.getClosedSubBlocks(), secondAlone.getClosedSubBlocks()) << block;
+            if (buildPath)
+            {
+                ASSERT_EQ (first.getLoudness(), firstAlone.getLoudness()) << block;
+                ASSERT_EQ (second.getLoudness(), secondAlone.getLoudness()) << block;
+            }
+            else
+            {
+                ASSERT_NEAR (first.getLoudness(), firstAlone.getLoudness(), 1e-4f) << block;
+                ASSERT_NEAR (second.getLoudness(), secondAlone.getLoudness(), 1e-4f) << block;
+            }
         }
-        velt::LoudnessMeter::pushSideBySide (first, a.data(), b.data(), second, c.data(), d.data(), 777);
-        firstAlone.push (a.data(), b.data(), 777);
-        secondAlone.push (c.data(), d.data(), 777);
-        ASSERT_EQ (first.getLoudness(), firstAlone.getLoudness()) << block;
-        ASSERT_EQ (second.getLoudness(), secondAlone.getLoudness()) << block;
+        EXPECT_NE (first.getLoudness(), second.getLoudness());
     }
-    EXPECT_NE (first.getLoudness(), second.getLoudness());
 }
