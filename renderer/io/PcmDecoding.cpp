@@ -1,0 +1,117 @@
+#include "renderer/io/PcmDecoding.h"
+
+#include "dsp/simd/Target.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+// Integers are placed at the top of an int32 and scaled by 2^-31, as libsndfile does; every
+// step is exact, so the grouped and the single conversions agree to the bit.
+constexpr float kInt32Scale = 1.0f / 2147483648.0f;
+constexpr float kInt16Scale = 1.0f / 32768.0f;
+
+std::int32_t loadInt32 (const unsigned char* bytes)
+{
+    std::uint32_t value = 0;
+    std::memcpy (&value, bytes, sizeof value);
+    return static_cast<std::int32_t> (value);
+}
+
+float int16At (const unsigned char* bytes)
+{
+    const auto value = static_cast<std::int16_t> (bytes[0] | (bytes[1] << 8));
+    return static_cast<float> (value) * kInt16Scale;
+}
+
+float int24At (const unsigned char* bytes)
+{
+    const auto value = static_cast<std::int32_t> (static_cast<std::uint32_t> (bytes[0]) << 8
+                                                  | static_cast<std::uint32_t> (bytes[1]) << 16
+                                                  | static_cast<std::uint32_t> (bytes[2]) << 24);
+    return static_cast<float> (value) * kInt32Scale;
+}
+
+float int32At (const unsigned char* bytes) { return static_cast<float> (loadInt32 (bytes)) * kInt32Scale; }
+
+#if VELT_SIMD_SSE2
+/** Eight samples from sixteen bytes. */
+size_t decodeInt16Groups (const unsigned char* bytes, size_t count, float* samples)
+{
+    const __m128 scale = _mm_set1_ps (kInt16Scale);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + 2 * i));
+        const __m128i low = _mm_srai_epi32 (_mm_unpacklo_epi16 (x, x), 16);
+        const __m128i high = _mm_srai_epi32 (_mm_unpackhi_epi16 (x, x), 16);
+        _mm_storeu_ps (samples + i, _mm_mul_ps (_mm_cvtepi32_ps (low), scale));
+        _mm_storeu_ps (samples + i + 4, _mm_mul_ps (_mm_cvtepi32_ps (high), scale));
+    }
+    return i;
+}
+
+/** Four samples from twelve bytes, each moved to the bottom of its lane and shifted to the top. */
+size_t decodeInt24Groups (const unsigned char* bytes, size_t count, float* samples)
+{
+    const __m128 scale = _mm_set1_ps (kInt32Scale);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + 3 * i));
+        const __m128i first = _mm_unpacklo_epi32 (x, _mm_srli_si128 (x, 3));
+        const __m128i second = _mm_unpacklo_epi32 (_mm_srli_si128 (x, 6), _mm_srli_si128 (x, 9));
+        const __m128i values = _mm_slli_epi32 (_mm_unpacklo_epi64 (first, second), 8);
+        _mm_storeu_ps (samples + i, _mm_mul_ps (_mm_cvtepi32_ps (values), scale));
+    }
+    return i;
+}
+
+size_t decodeInt32Groups (const unsigned char* bytes, size_t count, float* samples)
+{
+    const __m128 scale = _mm_set1_ps (kInt32Scale);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + 4 * i));
+        _mm_storeu_ps (samples + i, _mm_mul_ps (_mm_cvtepi32_ps (x), scale));
+    }
+    return i;
+}
+#else
+size_t decodeInt16Groups (const unsigned char*, size_t, float*) { return 0; }
+size_t decodeInt24Groups (const unsigned char*, size_t, float*) { return 0; }
+size_t decodeInt32Groups (const unsigned char*, size_t, float*) { return 0; }
+#endif
+
+template <typename SampleAt>
+void decodeRest (const unsigned char* bytes, size_t width, size_t from, size_t count, float* samples, SampleAt sampleAt)
+{
+    for (size_t i = from; i < count; ++i)
+        samples[i] = sampleAt (bytes + width * i);
+}
+} // namespace
+
+size_t bytesPerSample (PcmLayout layout)
+{
+    switch (layout)
+    {
+        case PcmLayout::int16: return 2;
+        case PcmLayout::int24: return 3;
+        case PcmLayout::int32:
+        case PcmLayout::float32: return 4;
+    }
+    return 4;
+}
+
+void decodePcm (PcmLayout layout, const unsigned char* bytes, size_t count, float* samples)
+{
+    switch (layout)
+    {
+        case PcmLayout::int16: return decodeRest (bytes, 2, decodeInt16Groups (bytes, count, samples), count, samples, int16At);
+        case PcmLayout::int24: return decodeRest (bytes, 3, decodeInt24Groups (bytes, count, samples), count, samples, int24At);
+        case PcmLayout::int32: return decodeRest (bytes, 4, decodeInt32Groups (bytes, count, samples), count, samples, int32At);
+        case PcmLayout::float32: std::memcpy (samples, bytes, count * sizeof (float)); return;
+    }
+}
