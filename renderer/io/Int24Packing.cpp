@@ -1,32 +1,38 @@
 #include "renderer/io/Int24Packing.h"
 
 #include "dsp/simd/Target.h"
+#include "renderer/io/ByteShuffles.h"
 
 #include <cstdint>
 
+
 namespace
 {
-#if VELT_SIMD_SSE2
-/** Four samples to twelve bytes: each 64-bit lane joins its two samples into six bytes, then the
-    upper lane moves down beside the lower. */
-size_t packInt24Groups (const int* samples, size_t count, unsigned char* bytes)
+#if VELT_SIMD_X86_LEVELS
+/** Four samples to twelve bytes by one shuffle. */
+__attribute__ ((target ("ssse3"))) size_t packInt24Shuffled (const int* samples, size_t count, unsigned char* bytes)
 {
-    const __m128i lowSample = _mm_set1_epi64x (0x0000000000ffffffLL);
-    const __m128i highSample = _mm_set1_epi64x (0x0000ffffff000000LL);
-    const __m128i lowLane = _mm_set_epi64x (0, -1);
+    const __m128i gather = _mm_setr_epi8 (1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15, -1, -1, -1, -1);
     size_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
-        const __m128i top = _mm_srli_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (samples + i)), 8);
-        const __m128i pairs = _mm_or_si128 (_mm_and_si128 (top, lowSample), _mm_and_si128 (_mm_srli_epi64 (top, 8), highSample));
-        const __m128i packed = _mm_or_si128 (_mm_and_si128 (pairs, lowLane), _mm_srli_si128 (_mm_andnot_si128 (lowLane, pairs), 2));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (bytes + 3 * i), packed);
+        const __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (samples + i));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (bytes + 3 * i), _mm_shuffle_epi8 (x, gather));
     }
     return i;
 }
-#else
-size_t packInt24Groups (const int*, size_t, unsigned char*) { return 0; }
 #endif
+
+/** Machines without byte shuffles take the single packing. */
+size_t packInt24Groups ([[maybe_unused]] const int* samples, [[maybe_unused]] size_t count,
+                        [[maybe_unused]] unsigned char* bytes)
+{
+#if VELT_SIMD_X86_LEVELS
+    if (runsByteShuffles())
+        return packInt24Shuffled (samples, count, bytes);
+#endif
+    return 0;
+}
 } // namespace
 
 void packInt24 (const int* samples, size_t count, unsigned char* bytes)

@@ -1,9 +1,11 @@
 #include "renderer/io/PcmDecoding.h"
 
 #include "dsp/simd/Target.h"
+#include "renderer/io/ByteShuffles.h"
 
 #include <cstdint>
 #include <cstring>
+
 
 namespace
 {
@@ -52,21 +54,21 @@ size_t decodeInt16Groups (const unsigned char* bytes, size_t count, float* sampl
     return i;
 }
 
-/** Four samples from twelve bytes, each moved to the bottom of its lane and shifted to the top. */
-size_t decodeInt24Groups (const unsigned char* bytes, size_t count, float* samples)
+#if VELT_SIMD_X86_LEVELS
+/** Four samples from twelve bytes, each placed at the top of its lane by one shuffle. */
+__attribute__ ((target ("ssse3"))) size_t decodeInt24Shuffled (const unsigned char* bytes, size_t count, float* samples)
 {
     const __m128 scale = _mm_set1_ps (kInt32Scale);
+    const __m128i spread = _mm_setr_epi8 (-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11);
     size_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
         const __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + 3 * i));
-        const __m128i first = _mm_unpacklo_epi32 (x, _mm_srli_si128 (x, 3));
-        const __m128i second = _mm_unpacklo_epi32 (_mm_srli_si128 (x, 6), _mm_srli_si128 (x, 9));
-        const __m128i values = _mm_slli_epi32 (_mm_unpacklo_epi64 (first, second), 8);
-        _mm_storeu_ps (samples + i, _mm_mul_ps (_mm_cvtepi32_ps (values), scale));
+        _mm_storeu_ps (samples + i, _mm_mul_ps (_mm_cvtepi32_ps (_mm_shuffle_epi8 (x, spread)), scale));
     }
     return i;
 }
+#endif
 
 size_t decodeInt32Groups (const unsigned char* bytes, size_t count, float* samples)
 {
@@ -81,9 +83,19 @@ size_t decodeInt32Groups (const unsigned char* bytes, size_t count, float* sampl
 }
 #else
 size_t decodeInt16Groups (const unsigned char*, size_t, float*) { return 0; }
-size_t decodeInt24Groups (const unsigned char*, size_t, float*) { return 0; }
 size_t decodeInt32Groups (const unsigned char*, size_t, float*) { return 0; }
 #endif
+
+/** Machines without byte shuffles take the single conversions. */
+size_t decodeInt24Groups ([[maybe_unused]] const unsigned char* bytes, [[maybe_unused]] size_t count,
+                          [[maybe_unused]] float* samples)
+{
+#if VELT_SIMD_X86_LEVELS
+    if (runsByteShuffles())
+        return decodeInt24Shuffled (bytes, count, samples);
+#endif
+    return 0;
+}
 
 template <typename SampleAt>
 void decodeRest (const unsigned char* bytes, size_t width, size_t from, size_t count, float* samples, SampleAt sampleAt)
