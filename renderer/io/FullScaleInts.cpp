@@ -24,31 +24,26 @@ int fullScaleInt (float sample)
 }
 
 #if VELT_SIMD_SSE2
-/** Groups of four, rounded to nearest even as roundToInt() does in range and clipped in the
-    integer lanes, since an out-of-range conversion gives the most negative int. A sample that is
-    not a number takes its integer from the bits of the NaN in the scalar rounding, so the groups
-    only tell whether they met one; returns how many samples they converted. */
+/** Groups of four, rounded to nearest even as roundToInt() does in range. Clipped to full scale
+    before the conversion, which gives -1 one above the most negative int; the lanes at or below
+    -1 then step down by one. A sample that is not a number takes its integer from the bits of
+    the NaN in the scalar rounding, so the groups only tell whether they met one; returns how
+    many samples they converted. */
 int convertGroups (const float* source, int* dest, int count, bool& metNaN)
 {
     const __m128d scale = _mm_set1_pd (kFullScale);
     const __m128 one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f);
-    const __m128i largest = _mm_set1_epi32 (std::numeric_limits<int>::max());
-    const __m128i smallest = _mm_set1_epi32 (std::numeric_limits<int>::min());
     int unordered = 0;
     int i = 0;
     for (; i + 4 <= count; i += 4)
     {
         const __m128 x = _mm_loadu_ps (source + i);
         unordered |= _mm_movemask_ps (_mm_cmpunord_ps (x, x));
-        const __m128i low = _mm_cvtpd_epi32 (_mm_mul_pd (_mm_cvtps_pd (x), scale));
-        const __m128i high = _mm_cvtpd_epi32 (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (x, x)), scale));
-        const __m128i scaled = _mm_unpacklo_epi64 (low, high);
-
-        const __m128i top = _mm_castps_si128 (_mm_cmpge_ps (x, one));
+        const __m128 clipped = _mm_max_ps (_mm_min_ps (x, one), minusOne);
+        const __m128i low = _mm_cvtpd_epi32 (_mm_mul_pd (_mm_cvtps_pd (clipped), scale));
+        const __m128i high = _mm_cvtpd_epi32 (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (clipped, clipped)), scale));
         const __m128i bottom = _mm_castps_si128 (_mm_cmple_ps (x, minusOne));
-        const __m128i clipped = _mm_or_si128 (_mm_and_si128 (top, largest), _mm_and_si128 (bottom, smallest));
-        const __m128i result = _mm_or_si128 (_mm_andnot_si128 (_mm_or_si128 (top, bottom), scaled), clipped);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), result);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), _mm_add_epi32 (_mm_unpacklo_epi64 (low, high), bottom));
     }
     metNaN = unordered != 0;
     return i;
