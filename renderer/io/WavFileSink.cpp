@@ -75,19 +75,26 @@ public:
 
     bool write (const juce::AudioBuffer<float>& block, int first, int count) override
     {
-        const auto samples = static_cast<size_t> (count) * static_cast<size_t> (block.getNumChannels());
-        jassert (samples <= interleaved.size());
-        interleave (block, first, count, interleaved.data());
+        const auto channels = static_cast<size_t> (block.getNumChannels());
         unsigned char* destination = pending.data() + pendingBytes;
+        const int packed = floatSamples || channels != 2
+                               ? 0
+                               : packStereoFullScaleInt24 (block.getReadPointer (0, first), block.getReadPointer (1, first),
+                                                           count, destination);
+        const auto rest = static_cast<size_t> (count - packed) * channels;
+        jassert (rest <= interleaved.size());
+        destination += static_cast<size_t> (packed) * channels * sampleBytes;
+        interleave (block, first + packed, count - packed, interleaved.data());
         if (floatSamples)
-            std::memcpy (destination, interleaved.data(), samples * sizeof (float));
+            std::memcpy (destination, interleaved.data(), rest * sizeof (float));
         else
         {
-            convertToFullScaleInts (interleaved.data(), fullScale.data(), static_cast<int> (samples));
-            packInt24 (fullScale.data(), samples, destination);
+            convertToFullScaleInts (interleaved.data(), fullScale.data(), static_cast<int> (rest));
+            packInt24 (fullScale.data(), rest, destination);
         }
-        pendingBytes += samples * sampleBytes;
-        dataBytes += samples * sampleBytes;
+        const auto bytes = static_cast<size_t> (count) * channels * sampleBytes;
+        pendingBytes += bytes;
+        dataBytes += bytes;
         return pendingBytes < kFlushBytes || flush();
     }
 
