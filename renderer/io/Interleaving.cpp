@@ -39,20 +39,20 @@ int interleaveStereoGroups (const float*, const float*, int, float*) { return 0;
 #endif
 } // namespace
 
-void deinterleave (const float* interleaved, int frames, int channels, juce::AudioBuffer<float>& block)
+void deinterleave (const float* interleaved, int frames, int channels, juce::AudioBuffer<float>& block, int start)
 {
     if (channels == 1)
     {
-        std::memcpy (block.getWritePointer (0), interleaved, static_cast<size_t> (frames) * sizeof (float));
+        std::memcpy (block.getWritePointer (0, start), interleaved, static_cast<size_t> (frames) * sizeof (float));
         return;
     }
     int from = 0;
     if (channels == 2)
-        from = deinterleaveStereoGroups (interleaved, frames, block.getWritePointer (0), block.getWritePointer (1));
+        from = deinterleaveStereoGroups (interleaved, frames, block.getWritePointer (0, start), block.getWritePointer (1, start));
     const auto stride = static_cast<size_t> (channels);
     for (int c = 0; c < channels; ++c)
     {
-        auto* destination = block.getWritePointer (c);
+        auto* destination = block.getWritePointer (c, start);
         for (int i = from; i < frames; ++i)
             destination[i] = interleaved[static_cast<size_t> (i) * stride + static_cast<size_t> (c)];
     }

@@ -68,6 +68,25 @@ __attribute__ ((target ("ssse3"))) size_t decodeInt24Shuffled (const unsigned ch
     }
     return i;
 }
+
+/** Four frames from twenty-four bytes: each half's two left and two right samples gathered to
+    the top of their lanes by one shuffle, then the halves joined channel by channel. */
+__attribute__ ((target ("ssse3"))) int decodeStereoInt24Shuffled (const unsigned char* bytes, int frames, float* left,
+                                                                  float* right)
+{
+    const __m128 scale = _mm_set1_ps (kInt32Scale);
+    const __m128i byChannel = _mm_setr_epi8 (-1, 0, 1, 2, -1, 6, 7, 8, -1, 3, 4, 5, -1, 9, 10, 11);
+    int i = 0;
+    for (; i + 4 <= frames; i += 4)
+    {
+        const auto* group = bytes + 6 * i;
+        const __m128i first = _mm_shuffle_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (group)), byChannel);
+        const __m128i second = _mm_shuffle_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (group + 12)), byChannel);
+        _mm_storeu_ps (left + i, _mm_mul_ps (_mm_cvtepi32_ps (_mm_unpacklo_epi64 (first, second)), scale));
+        _mm_storeu_ps (right + i, _mm_mul_ps (_mm_cvtepi32_ps (_mm_unpackhi_epi64 (first, second)), scale));
+    }
+    return i;
+}
 #endif
 
 size_t decodeInt32Groups (const unsigned char* bytes, size_t count, float* samples)
@@ -126,4 +145,14 @@ void decodePcm (PcmLayout layout, const unsigned char* bytes, size_t count, floa
         case PcmLayout::int32: return decodeRest (bytes, 4, decodeInt32Groups (bytes, count, samples), count, samples, int32At);
         case PcmLayout::float32: std::memcpy (samples, bytes, count * sizeof (float)); return;
     }
+}
+
+int decodeStereoPcm ([[maybe_unused]] PcmLayout layout, [[maybe_unused]] const unsigned char* bytes,
+                     [[maybe_unused]] int frames, [[maybe_unused]] float* left, [[maybe_unused]] float* right)
+{
+#if VELT_SIMD_X86_LEVELS
+    if (layout == PcmLayout::int24 && runsByteShuffles())
+        return decodeStereoInt24Shuffled (bytes, frames, left, right);
+#endif
+    return 0;
 }

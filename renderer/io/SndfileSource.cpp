@@ -30,7 +30,8 @@ public:
     {
         const auto channels = static_cast<size_t> (info.channels);
         interleaved.resize (channels * static_cast<size_t> (numSamples));
-        const auto got = static_cast<int> (layout ? readPlain (*layout, numSamples)
+        int spread = 0;
+        const auto got = static_cast<int> (layout ? readPlain (*layout, numSamples, block, spread)
                                                   : sf_readf_float (file.get(), interleaved.data(), numSamples));
         if (got < 0)
             return fail ("cannot decode " + name + ": " + sf_strerror (file.get()));
@@ -38,7 +39,7 @@ public:
         if (got < numSamples && decoded < declared.frames && declared.exact)
             return fail (name + " is damaged: " + juce::String (decoded) + " frames decoded of the "
                          + juce::String (declared.frames) + " its header declares");
-        deinterleave (interleaved.data(), got, info.channels, block);
+        deinterleave (interleaved.data(), got - spread, info.channels, block, spread);
         // Past the end of the file, or short of a length that was only an estimate.
         for (int c = 0; c < info.channels; ++c)
             std::fill (block.getWritePointer (c) + got, block.getWritePointer (c) + numSamples, 0.0f);
@@ -51,9 +52,10 @@ public:
     }
 
 private:
-    /** Reads the samples' bytes as they lie in the file and converts them in one pass; returns
-        the frames read, or -1. */
-    sf_count_t readPlain (PcmLayout plain, int numSamples)
+    /** Reads the samples' bytes as they lie in the file and converts them in one pass, the
+        leading frames that it can straight into the block (spread of them), the rest into
+        interleaved; returns the frames read, or -1. */
+    sf_count_t readPlain (PcmLayout plain, int numSamples, juce::AudioBuffer<float>& block, int& spread)
     {
         const auto frameBytes = static_cast<size_t> (info.channels) * bytesPerSample (plain);
         raw.resize (frameBytes * static_cast<size_t> (numSamples) + kPcmDecodingSlack);
@@ -61,7 +63,10 @@ private:
         if (count < 0)
             return -1;
         const auto frames = count / static_cast<sf_count_t> (frameBytes);
-        decodePcm (plain, raw.data(), static_cast<size_t> (frames) * static_cast<size_t> (info.channels), interleaved.data());
+        if (info.channels == 2)
+            spread = decodeStereoPcm (plain, raw.data(), static_cast<int> (frames), block.getWritePointer (0), block.getWritePointer (1));
+        decodePcm (plain, raw.data() + static_cast<size_t> (spread) * frameBytes,
+                   static_cast<size_t> (frames - spread) * static_cast<size_t> (info.channels), interleaved.data());
         return frames;
     }
 
