@@ -33,8 +33,10 @@ juce::Result renderThrough (juce::AudioProcessor& processor, AudioSource& source
             return juce::Result::fail ("the render was interrupted");
         const int n = static_cast<int> (std::min<juce::int64> (options.blockSize, second - consumed % second));
         buffer.setSize (channels, n, false, false, true);
-        buffer.clear();
+        // The source fills what it reads; only the flush after the input's end needs silence.
         const int fromFile = static_cast<int> (std::clamp<juce::int64> (length - consumed, 0, n));
+        if (fromFile < n)
+            buffer.clear (fromFile, n - fromFile);
         if (fromFile > 0 && ! source.read (buffer, fromFile))
             return juce::Result::fail (source.getReadFailure());
         if (hooks.inputRead)

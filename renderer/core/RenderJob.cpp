@@ -54,7 +54,7 @@ juce::Result RenderJob::openSink (double sampleRate, int channels)
         return juce::Result::fail ("cannot write '" + targets.output.getFullPathName() + "': it writes "
                                    + listOutputExtensions());
     const SinkSettings settings { sampleRate, channels, encoding.floatSamples, encoding.quality.value_or (format->defaultQuality),
-                                  engine.blockSize };
+                                  engine.blockSize, source->getLengthInSamples() };
     return format->openSink (targets.output, *format, settings, sink);
 }
 

@@ -8,7 +8,7 @@ juce::Result writeWavFile (const juce::File& file, const juce::AudioBuffer<float
 {
     std::unique_ptr<AudioSink> sink;
     const int length = audio.getNumSamples();
-    const SinkSettings settings { sampleRate, audio.getNumChannels(), floatSamples, 0, std::max (length, 1) };
+    const SinkSettings settings { sampleRate, audio.getNumChannels(), floatSamples, 0, std::max (length, 1), length };
     if (auto opened = openWavSink (file, *findOutputFormat ("wav"), settings, sink); opened.failed())
         return opened;
     if (! sink->write (audio, 0, length))

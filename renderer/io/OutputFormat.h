@@ -17,6 +17,8 @@ struct SinkSettings
     bool floatSamples;
     int quality;
     int maxBlockSize;
+    /** The frames the sink will be given. */
+    juce::int64 lengthInSamples;
 };
 
 using SinkOpener = juce::Result (*) (const juce::File& target, const OutputFormat& format, const SinkSettings& settings,

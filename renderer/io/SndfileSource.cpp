@@ -2,8 +2,11 @@
 
 #include "plugin/ChannelLimit.h"
 #include "renderer/io/DeclaredLength.h"
+#include "renderer/io/Interleaving.h"
+#include "renderer/io/PcmDecoding.h"
 #include "renderer/io/SndfileHandle.h"
 
+#include <optional>
 #include <vector>
 
 namespace
@@ -12,8 +15,8 @@ class SndfileSource final : public AudioSource
 {
 public:
     SndfileSource (SndfileHandle handle, const SF_INFO& fileInfo, const DeclaredLength& declaredLength,
-                   const juce::String& fileName)
-        : file (std::move (handle)), info (fileInfo), declared (declaredLength), name (fileName)
+                   const juce::String& fileName, std::optional<PcmLayout> plainLayout)
+        : file (std::move (handle)), info (fileInfo), declared (declaredLength), name (fileName), layout (plainLayout)
     {
     }
 
@@ -27,21 +30,19 @@ public:
     {
         const auto channels = static_cast<size_t> (info.channels);
         interleaved.resize (channels * static_cast<size_t> (numSamples));
-        const auto got = static_cast<int> (sf_readf_float (file.get(), interleaved.data(), numSamples));
+        int spread = 0;
+        const auto got = static_cast<int> (layout ? readPlain (*layout, numSamples, block, spread)
+                                                  : sf_readf_float (file.get(), interleaved.data(), numSamples));
         if (got < 0)
             return fail ("cannot decode " + name + ": " + sf_strerror (file.get()));
         decoded += got;
         if (got < numSamples && decoded < declared.frames && declared.exact)
             return fail (name + " is damaged: " + juce::String (decoded) + " frames decoded of the "
                          + juce::String (declared.frames) + " its header declares");
+        deinterleave (interleaved.data(), got - spread, info.channels, block, spread);
+        // Past the end of the file, or short of a length that was only an estimate.
         for (int c = 0; c < info.channels; ++c)
-        {
-            auto* destination = block.getWritePointer (c);
-            for (int i = 0; i < got; ++i)
-                destination[i] = interleaved[static_cast<size_t> (i) * channels + static_cast<size_t> (c)];
-            // Past the end of the file, or short of a length that was only an estimate.
-            std::fill (destination + got, destination + numSamples, 0.0f);
-        }
+            std::fill (block.getWritePointer (c) + got, block.getWritePointer (c) + numSamples, 0.0f);
         return true;
     }
 
@@ -51,6 +52,24 @@ public:
     }
 
 private:
+    /** Reads the samples' bytes as they lie in the file and converts them in one pass, the
+        leading frames that it can straight into the block (spread of them), the rest into
+        interleaved; returns the frames read, or -1. */
+    sf_count_t readPlain (PcmLayout plain, int numSamples, juce::AudioBuffer<float>& block, int& spread)
+    {
+        const auto frameBytes = static_cast<size_t> (info.channels) * bytesPerSample (plain);
+        raw.resize (frameBytes * static_cast<size_t> (numSamples) + kPcmDecodingSlack);
+        const auto count = sf_read_raw (file.get(), raw.data(), static_cast<sf_count_t> (frameBytes) * numSamples);
+        if (count < 0)
+            return -1;
+        const auto frames = count / static_cast<sf_count_t> (frameBytes);
+        if (info.channels == 2)
+            spread = decodeStereoPcm (plain, raw.data(), static_cast<int> (frames), block.getWritePointer (0), block.getWritePointer (1));
+        decodePcm (plain, raw.data() + static_cast<size_t> (spread) * frameBytes,
+                   static_cast<size_t> (frames - spread) * static_cast<size_t> (info.channels), interleaved.data());
+        return frames;
+    }
+
     bool fail (const juce::String& message)
     {
         failure = message;
@@ -61,6 +80,8 @@ private:
     SF_INFO info;
     DeclaredLength declared;
     juce::String name;
+    std::optional<PcmLayout> layout;
+    std::vector<unsigned char> raw;
     std::vector<float> interleaved;
     juce::int64 decoded = 0;
     juce::String failure;
@@ -69,6 +90,24 @@ SndfileHandle openForReading (const juce::File& file, SF_INFO& info)
 {
     info = {};
     return SndfileHandle (sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info));
+}
+
+/** The layout of a file whose samples libsndfile would only scale: little-endian PCM or float
+    in a WAV, on a machine of the same byte order. */
+std::optional<PcmLayout> plainLayoutOf (SNDFILE* file, const SF_INFO& info)
+{
+    const int container = info.format & SF_FORMAT_TYPEMASK;
+    if ((container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX && container != SF_FORMAT_RF64)
+        || sf_command (file, SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) != SF_FALSE)
+        return std::nullopt;
+    switch (info.format & SF_FORMAT_SUBMASK)
+    {
+        case SF_FORMAT_PCM_16: return PcmLayout::int16;
+        case SF_FORMAT_PCM_24: return PcmLayout::int24;
+        case SF_FORMAT_PCM_32: return PcmLayout::int32;
+        case SF_FORMAT_FLOAT: return PcmLayout::float32;
+        default: return std::nullopt;
+    }
 }
 
 /** Decodes the whole file once. Needed where libsndfile cannot tell the length without decoding
@@ -112,6 +151,7 @@ juce::Result openAudioSource (const juce::File& file, std::unique_ptr<AudioSourc
     }
     if (info.samplerate <= 0 || declared.frames < 0)
         return juce::Result::fail (name + " has no valid sample rate or length");
-    source = std::make_unique<SndfileSource> (std::move (handle), info, declared, name);
+    const auto layout = plainLayoutOf (handle.get(), info);
+    source = std::make_unique<SndfileSource> (std::move (handle), info, declared, name, layout);
     return juce::Result::ok();
 }

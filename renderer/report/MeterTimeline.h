@@ -8,7 +8,8 @@
 
 /** The meters a processor published, read at every whole second of input with the level the
     grid's subtraction took out over that second, together with the largest band cut of any block
-    and the readings after the last block. Blocks are expected to end on every whole second. */
+    and the readings after the last block. Blocks are expected to end on every whole second, and
+    the last one at or past the length. */
 class MeterTimeline
 {
 public:

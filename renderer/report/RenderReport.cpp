@@ -2,58 +2,102 @@
 
 #include "renderer/core/GridAuto.h"
 #include "renderer/io/AudioFiles.h"
+#include "renderer/report/JsonText.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace
 {
 constexpr double kResolution = 1000.0;
 
 /** Three decimals are more than any of these figures can tell. */
-juce::var rounded (double value) { return std::round (value * kResolution) / kResolution; }
+double rounded (double value) { return std::round (value * kResolution) / kResolution; }
 
-juce::var numbers (const std::vector<double>& values)
+template <typename Values>
+void roundedList (JsonText& json, const Values& values)
 {
-    juce::Array<juce::var> list;
-    for (double value : values)
-        list.add (rounded (value));
-    return list;
+    json.beginArray();
+    for (const auto value : values)
+        json.number (rounded (value));
+    json.endArray();
 }
 
-juce::var bandList (const std::vector<float>& values)
+void describeSide (JsonText& json, const SignalMeasurement& side)
 {
-    juce::Array<juce::var> list;
-    for (float value : values)
-        list.add (rounded (value));
-    return list;
+    json.beginObject();
+    json.key ("integratedLufs");
+    json.number (rounded (side.getIntegratedLufs()));
+    json.key ("maxMomentaryLufs");
+    json.number (rounded (side.getMaxMomentaryLufs()));
+    json.key ("samplePeakDb");
+    roundedList (json, side.getSamplePeakDb());
+    json.endObject();
 }
 
-juce::var describeSide (const SignalMeasurement& side)
-{
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("integratedLufs", rounded (side.getIntegratedLufs()));
-    object->setProperty ("maxMomentaryLufs", rounded (side.getMaxMomentaryLufs()));
-    object->setProperty ("samplePeakDb", numbers (side.getSamplePeakDb()));
-    return object;
-}
-
-juce::var describeMoment (const MeterTimeline::Moment& moment)
+void describeMoment (JsonText& json, const MeterTimeline::Moment& moment)
 {
     const auto& m = moment.meters;
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("t", moment.seconds);
-    object->setProperty ("gridHfDb", rounded (m.gridHfDb));
-    object->setProperty ("deEsserHfDb", rounded (m.deEsserHfDb));
-    object->setProperty ("totalHfDb", rounded (m.totalHfDb));
-    object->setProperty ("capEngaged", m.capEngaged);
-    object->setProperty ("purityPercent", rounded (m.purityPercent));
-    object->setProperty ("restorePercent", rounded (m.restorePercent));
-    object->setProperty ("bandCount", m.bandCount);
-    object->setProperty ("f0Hz", rounded (m.f0Hz));
-    object->setProperty ("bandDb", bandList (bandCuts (m)));
-    object->setProperty ("subtractedDb", rounded (moment.subtractedDb));
-    object->setProperty ("bandSubtractedDb", bandList (bandSubtractions (m)));
-    return object;
+    const std::pair<const char*, float> levels[] = { { "gridHfDb", m.gridHfDb }, { "deEsserHfDb", m.deEsserHfDb }, { "totalHfDb", m.totalHfDb } };
+    json.beginObject();
+    json.key ("t");
+    json.integer (moment.seconds);
+    for (const auto& [name, level] : levels)
+    {
+        json.key (name);
+        json.number (rounded (level));
+    }
+    json.key ("capEngaged");
+    json.boolean (m.capEngaged);
+    json.key ("purityPercent");
+    json.number (rounded (m.purityPercent));
+    json.key ("restorePercent");
+    json.number (rounded (m.restorePercent));
+    json.key ("bandCount");
+    json.integer (m.bandCount);
+    json.key ("f0Hz");
+    json.number (rounded (m.f0Hz));
+    json.key ("bandDb");
+    roundedList (json, bandCuts (m));
+    json.key ("subtractedDb");
+    json.number (rounded (moment.subtractedDb));
+    json.key ("bandSubtractedDb");
+    roundedList (json, bandSubtractions (m));
+    json.endObject();
+}
+
+/** The report's text, exactly as juce::JSON::toString() would write the same fields as vars. */
+std::string reportText (const RenderAnalysis& analysis, const GridFit* gridFit)
+{
+    JsonText json;
+    json.beginObject();
+    json.key ("sampleRate");
+    json.number (analysis.getSampleRate());
+    json.key ("seconds");
+    json.number (analysis.getSeconds());
+    json.key ("decodedFrames");
+    json.integer (analysis.getDecodedFrames());
+    json.key ("channelMode");
+    json.string (velt::channelModeName (analysis.getChannelMode()));
+    json.key ("input");
+    describeSide (json, analysis.getInput());
+    json.key ("output");
+    describeSide (json, analysis.getOutput());
+    json.key ("timeline");
+    json.beginArray();
+    for (const auto& moment : analysis.getTimeline().getMoments())
+        describeMoment (json, moment);
+    json.endArray();
+    if (gridFit != nullptr)
+    {
+        json.key ("gridScores");
+        json.value (gridScoresJson (*gridFit));
+        json.key ("gridChosen");
+        json.value (gridChosenJson (*gridFit));
+    }
+    json.endObject();
+    return json.getText();
 }
 
 juce::String lufs (double value) { return juce::String (value, 1) + " LUFS"; }
@@ -75,30 +119,13 @@ juce::String describeSideLine (const char* name, const SignalMeasurement& side)
 
 juce::var makeReport (const RenderAnalysis& analysis, const GridFit* gridFit)
 {
-    juce::Array<juce::var> timeline;
-    for (const auto& moment : analysis.getTimeline().getMoments())
-        timeline.add (describeMoment (moment));
-
-    auto* report = new juce::DynamicObject();
-    report->setProperty ("sampleRate", analysis.getSampleRate());
-    report->setProperty ("seconds", analysis.getSeconds());
-    report->setProperty ("decodedFrames", analysis.getDecodedFrames());
-    report->setProperty ("channelMode", velt::channelModeName (analysis.getChannelMode()));
-    report->setProperty ("input", describeSide (analysis.getInput()));
-    report->setProperty ("output", describeSide (analysis.getOutput()));
-    report->setProperty ("timeline", timeline);
-    if (gridFit != nullptr)
-    {
-        report->setProperty ("gridScores", gridScoresJson (*gridFit));
-        report->setProperty ("gridChosen", gridChosenJson (*gridFit));
-    }
-    return report;
+    return juce::JSON::parse (juce::String (reportText (analysis, gridFit)));
 }
 
 juce::Result writeReport (const juce::File& file, const RenderAnalysis& analysis, const GridFit* gridFit)
 {
-    const auto text = juce::JSON::toString (makeReport (analysis, gridFit)) + "\n";
-    return writeFileAtomically (file, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    const auto text = reportText (analysis, gridFit) + "\n";
+    return writeFileAtomically (file, juce::MemoryBlock (text.data(), text.size()));
 }
 
 juce::String describeReport (const RenderAnalysis& analysis)

@@ -1,4 +1,7 @@
 #include "renderer/io/BlockWriter.h"
+#include "renderer/io/OutputFormat.h"
+#include "renderer/io/WavFileSink.h"
+#include "tests/renderer/RendererRun.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,9 @@
 namespace
 {
 constexpr int kMaxBlock = 512;
+/** Block lengths odd and even, down to one sample, leave the tail of a grouped conversion every
+    length it can have. */
+constexpr int kBlockLengths[] = { 1, 2, 3, 511, 512, 7, 128, 1, 5, 6 };
 
 float floatFromBits (std::uint32_t bits)
 {
@@ -56,9 +62,8 @@ std::unique_ptr<juce::AudioFormatWriter> wavWriterInto (juce::MemoryBlock& data,
 
 TEST (BlockWriter, WritesTheBytesWriteFromAudioSampleBufferWrites)
 {
-    // 32 bits is the float format, which passes through. Block lengths odd and even, down to
-    // one sample, leave the tail of the grouped conversion every length it can have.
-    const int lengths[] = { 1, 2, 3, 511, 512, 7, 128, 1, 5, 6 };
+    // 32 bits is the float format, which passes through.
+    const auto& lengths = kBlockLengths;
     for (const int bits : { 16, 24, 32 })
         for (const int channels : { 1, 2, 3 })
         {
@@ -82,4 +87,38 @@ TEST (BlockWriter, WritesTheBytesWriteFromAudioSampleBufferWrites)
             }
             EXPECT_EQ (written, expected) << bits << " bits, " << channels << " channels";
         }
+}
+
+TEST (WavFileSink, WritesTheFileJucesWriterWrites)
+{
+    // Three channels take the extensible header; an odd count of 24-bit samples the pad byte.
+    ScratchFolder scratch;
+    for (const bool floatSamples : { false, true })
+        for (const int channels : { 1, 2, 3 })
+            for (const int length : { 3000, 2999 })
+            {
+                auto whole = awkwardSamples (channels);
+                const juce::AudioBuffer<float> audio (whole.getArrayOfWritePointers(), channels, length);
+                juce::MemoryBlock expected;
+                {
+                    auto reference = wavWriterInto (expected, channels, floatSamples ? 32 : 24);
+                    ASSERT_NE (reference, nullptr);
+                    ASSERT_TRUE (reference->writeFromAudioSampleBuffer (audio, 0, length));
+                }
+                const auto file = scratch.file ("out.wav");
+                std::unique_ptr<AudioSink> sink;
+                const SinkSettings settings { 48000.0, channels, floatSamples, 0, kMaxBlock, length };
+                ASSERT_TRUE (openWavSink (file, *findOutputFormat ("wav"), settings, sink).wasOk());
+                for (int start = 0, k = 0; start < length; ++k)
+                {
+                    const int count = std::min (kBlockLengths[k % std::size (kBlockLengths)], length - start);
+                    ASSERT_TRUE (sink->write (audio, start, count));
+                    start += count;
+                }
+                ASSERT_TRUE (sink->commit().wasOk());
+                juce::MemoryBlock written;
+                ASSERT_TRUE (file.loadFileAsData (written));
+                EXPECT_EQ (written, expected) << (floatSamples ? "float, " : "24 bits, ") << channels << " channels, "
+                                              << length << " samples";
+            }
 }
