@@ -62,7 +62,7 @@ void lowPass (benchmark::State& state)
 {
     velt::LowPass stage;
     stage.setParameters ({ true, 16000.0f, static_cast<int32_t> (state.range (0)) });
-    stage.prepare (rate);
+    stage.prepare (rate, velt::simd::kernelsForThisMachine());
     runStage (state, stage);
 }
 

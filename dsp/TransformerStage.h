@@ -2,10 +2,10 @@
 
 #include "dsp/BiasedSaturator.h"
 #include "dsp/Biquad.h"
+#include "dsp/ColourFilterKernels.h"
 #include "dsp/EngineParameters.h"
 #include "dsp/PairBiquad.h"
 #include "dsp/simd/Kernels.h"
-
 
 namespace velt
 {
@@ -39,7 +39,8 @@ private:
     double sampleRate = 48000.0;
     BiasedSaturator saturator;
     const simd::Kernels* kernels = &simd::kernelsForThisMachine();
-    PairBiquad lowShelf, highShelf, highPass;
-    StereoBiquadState lowShelfState, highShelfState, highPassState;
+    // The low shelf, the high shelf and the high pass, in the order they filter.
+    PairBiquad sections[3];
+    StereoBiquadState states[3];
 };
 } // namespace velt

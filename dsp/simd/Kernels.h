@@ -9,6 +9,12 @@ struct Double2;
 struct GridRunLanes;
 }
 
+namespace velt::colourFilters
+{
+struct SectionRun;
+struct TapeHighBand;
+}
+
 namespace velt::simd
 {
 /** The engine's hot loops for one processor level. The engine picks one set when it prepares
@@ -24,6 +30,10 @@ struct Kernels
     void (*filterGridRun) (const GridRunLanes& run) noexcept;
     /** Saturates n samples held as double pairs in place, for the colour stages. */
     void (*saturatePairs) (const BiasedSaturator& saturator, Double2* samples, int n) noexcept;
+    /** Filters n pairs through sections in series, for the colour stages. */
+    void (*filterPairSections) (const colourFilters::SectionRun& run, Double2* samples, int n) noexcept;
+    /** Moves n saturated pairs through the tape's treble. */
+    void (*shapeTapeHighBand) (colourFilters::TapeHighBand& band, Double2* samples, int n) noexcept;
 };
 
 /** The widest set this processor runs. It asks the processor, so it belongs in a prepare. */

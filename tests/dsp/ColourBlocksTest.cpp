@@ -57,7 +57,7 @@ TEST (ColourBlocks, LowPassRunsMatchSampleBySample)
     for (int slope : { 6, 12 })
     {
         velt::LowPass a;
-        a.prepare (rate);
+        a.prepare (rate, velt::simd::kernelsForThisMachine());
         a.setParameters ({ true, 9000.0f, slope });
         expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
     }

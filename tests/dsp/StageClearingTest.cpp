@@ -67,7 +67,7 @@ const auto aPair = [] (auto& stage, float& left, float& right) { stage.process (
 
 TEST (StageClearing, EachStageClearsItselfOnlyWhenSwitchedOrMadeAnother)
 {
-    expectOwnClearingRule<velt::LowPass> ("low pass", atTheRate, aPair, velt::LowPassParameters { true, 12000.0f, 12 },
+    expectOwnClearingRule<velt::LowPass> ("low pass", withKernels, aPair, velt::LowPassParameters { true, 12000.0f, 12 },
                                           velt::LowPassParameters { true, 13000.0f, 12 },
                                           velt::LowPassParameters { true, 12000.0f, 6 });
     expectOwnClearingRule<velt::TransformerStage> ("transformer", withKernels, aPair, velt::TransformerParameters { true, 1, 60.0f },

@@ -1,0 +1,123 @@
+// Built with -mavx2 -mfma and reached only through the kernel table once the processor said it
+// runs both. It reads the sections and states as data and uses no inline function of the
+// engine's headers, whose copies compiled here the linker might keep for the whole program.
+#include "dsp/ColourFilterKernels.h"
+
+#if VELT_SIMD_X86_LEVELS
+    #include "dsp/OnePole.h"
+
+    #include <immintrin.h>
+
+namespace velt::colourFilters
+{
+namespace
+{
+    /** A transposed direct form II section with y = b0 x + s1 put into the state updates:
+        s1' = c1 x - a1 s1 + s2 and s2' = c2 x - a2 s1, with c1 = b1 - a1 b0 and c2 = b2 - a2 b0.
+        s1 then waits on one fused product of its own instead of on y, a product and two sums. */
+    struct Section
+    {
+        __m128d b0, c1, c2, a1, a2, s1, s2;
+    };
+
+    [[gnu::always_inline]] inline Section loaded (const PairBiquad& c, const StereoBiquadState& s) noexcept
+    {
+        return { c.b0.v, _mm_fnmadd_pd (c.a1.v, c.b0.v, c.b1.v), _mm_fnmadd_pd (c.a2.v, c.b0.v, c.b2.v), c.a1.v, c.a2.v, s.s1.v, s.s2.v };
+    }
+
+    [[gnu::always_inline]] inline void store (const Section& section, StereoBiquadState& s) noexcept
+    {
+        s.s1.v = section.s1;
+        s.s2.v = section.s2;
+    }
+
+    [[gnu::always_inline]] inline __m128d filtered (Section& s, __m128d x) noexcept
+    {
+        const __m128d y = _mm_add_pd (_mm_mul_pd (s.b0, x), s.s1);
+        const __m128d s1 = _mm_fnmadd_pd (s.a1, s.s1, _mm_fmadd_pd (s.c1, x, s.s2));
+        s.s2 = _mm_fnmadd_pd (s.a2, s.s1, _mm_mul_pd (s.c2, x));
+        s.s1 = s1;
+        return y;
+    }
+
+    [[gnu::always_inline]] inline __m128d roundedToFloat (__m128d x) noexcept { return _mm_cvtps_pd (_mm_cvtpd_ps (x)); }
+
+    template <int count>
+    void sectionsInSeries (const SectionRun& run, Double2* samples, int n) noexcept
+    {
+        Section sections[count];
+        for (int k = 0; k < count; ++k)
+            sections[k] = loaded (run.sections[k], run.states[k]);
+        double* lanes = reinterpret_cast<double*> (samples);
+        for (int i = 0; i < n; ++i)
+        {
+            __m128d x = _mm_loadu_pd (lanes + 2 * i);
+            for (int k = 0; k < count; ++k)
+                x = filtered (sections[k], x);
+            _mm_storeu_pd (lanes + 2 * i, roundedToFloat (x));
+        }
+        for (int k = 0; k < count; ++k)
+            store (sections[k], run.states[k]);
+    }
+
+    /** The larger magnitude of the pair's two lanes, as a float. */
+    [[gnu::always_inline]] inline __m128 largestMagnitude (__m128d x) noexcept
+    {
+        const __m128d magnitudes = _mm_andnot_pd (_mm_set1_pd (-0.0), x);
+        return _mm_cvtsd_ss (_mm_setzero_ps(), _mm_max_sd (magnitudes, _mm_unpackhi_pd (magnitudes, magnitudes)));
+    }
+}
+
+void sectionsFma (const SectionRun& run, Double2* samples, int n) noexcept
+{
+    static_assert (maxSections == 3);
+    if (run.count == 1)
+        sectionsInSeries<1> (run, samples, n);
+    else if (run.count == 2)
+        sectionsInSeries<2> (run, samples, n);
+    else
+        sectionsInSeries<3> (run, samples, n);
+}
+
+void tapeHighBandFma (TapeHighBand& band, Double2* samples, int n) noexcept
+{
+    Section shelf = loaded (band.shelf, band.shelfState), dc = loaded (band.highPass, band.highPassState);
+    const __m128d split = band.splitCoefficient.v;
+    __m128d low1 = band.split1.v, low2 = band.split2.v;
+    const __m128 attack = _mm_set_ss (band.attack), release = _mm_set_ss (band.release);
+    const __m128 gainCoefficient = _mm_set_ss (band.gainCoefficient);
+    const float drivePercent = band.drivePercent;
+    __m128 envelope = _mm_set_ss (band.envelope), gain = _mm_set_ss (band.gain);
+    double* lanes = reinterpret_cast<double*> (samples);
+    for (int i = 0; i < n; ++i)
+    {
+        const __m128d saturated = _mm_loadu_pd (lanes + 2 * i);
+        low1 = _mm_fmadd_pd (split, _mm_sub_pd (saturated, low1), low1);
+        low2 = _mm_fmadd_pd (split, _mm_sub_pd (low1, low2), low2);
+        const __m128d high = _mm_sub_pd (saturated, low2);
+
+        // The attack while the detected level lies above the envelope; where the two are equal
+        // the step is zero with either coefficient.
+        const __m128 step = _mm_sub_ss (largestMagnitude (high), envelope);
+        envelope = _mm_fmadd_ss (_mm_blendv_ps (attack, release, step), step, envelope);
+        const float level = _mm_cvtss_f32 (envelope);
+        const __m128 target = _mm_set_ss (level < quietHighBand ? 1.0f : loudHighBandTarget (drivePercent, level));
+        gain = _mm_fmadd_ss (gainCoefficient, _mm_sub_ss (target, gain), gain);
+
+        const __m128d gainPair = _mm_movedup_pd (_mm_cvtss_sd (_mm_setzero_pd(), gain));
+        const __m128d recombined = _mm_fmadd_pd (gainPair, high, low2);
+        _mm_storeu_pd (lanes + 2 * i, roundedToFloat (filtered (dc, filtered (shelf, recombined))));
+    }
+    // The envelope sinks by at most the release per sample, which takes far longer than a run to
+    // carry it from the tiny level into the denormal range, so one flush a run keeps it out; below
+    // the quiet level its exact value does not reach the output.
+    const float level = _mm_cvtss_f32 (envelope);
+    band.envelope = level < tinyLevel && level > -tinyLevel ? 0.0f : level;
+    band.gain = _mm_cvtss_f32 (gain);
+    band.split1.v = low1;
+    band.split2.v = low2;
+    store (shelf, band.shelfState);
+    store (dc, band.highPassState);
+}
+} // namespace velt::colourFilters
+#endif
