@@ -1,6 +1,7 @@
 #include "dsp/ColourFilterKernels.h"
 
 #include "dsp/OnePole.h"
+#include "dsp/SaturationKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,8 @@ void sections (const SectionRun& run, Double2* samples, int n) noexcept
         sectionsInSeries<2> (run, samples, n);
     else
         sectionsInSeries<3> (run, samples, n);
+    if (run.thenSaturate != nullptr)
+        saturation::pairs (*run.thenSaturate, samples, n);
 }
 
 void tapeHighBand (TapeHighBand& band, Double2* samples, int n) noexcept

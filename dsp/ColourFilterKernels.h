@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BiasedSaturator.h"
 #include "dsp/Biquad.h"
 #include "dsp/PairBiquad.h"
 #include "dsp/simd/Target.h"
@@ -9,12 +10,14 @@ namespace velt::colourFilters
 /** The most sections a run of sections takes in series. */
 inline constexpr int maxSections = 3;
 
-/** Sections that filter a run of pairs one after the other, each with its state. */
+/** Sections that filter a run of pairs one after the other, each with its state, and the
+    saturation that follows them if there is one. */
 struct SectionRun
 {
     const PairBiquad* sections;
     StereoBiquadState* states;
     int count;
+    const BiasedSaturator* thenSaturate = nullptr;
 };
 
 /** The tape's treble: a band split at a fixed corner whose upper band a follower shared by both
@@ -38,7 +41,7 @@ float loudHighBandTarget (float drivePercent, float envelope) noexcept;
 inline constexpr float quietHighBand = 0.0316f;
 
 /** n pairs through the run's sections in series, the last one's output rounded to float, the
-    states held in registers over the run. */
+    states held in registers over the run, and then through its saturation. */
 void sections (const SectionRun& run, Double2* samples, int n) noexcept;
 
 /** n saturated pairs through the tape's treble, each output rounded to float. */
@@ -46,7 +49,8 @@ void tapeHighBand (TapeHighBand& band, Double2* samples, int n) noexcept;
 
 #if VELT_SIMD_X86_LEVELS
 /** The same for processors with AVX2 and FMA: the recurrences fuse their products, which moves
-    a sample by a float rounding at most, and the follower chooses its coefficient without a
+    a sample by a float rounding at most, a saturation goes along with the sections two pairs at
+    a time instead of in a pass of its own, and the follower chooses its coefficient without a
     branch. */
 void sectionsFma (const SectionRun& run, Double2* samples, int n) noexcept;
 void tapeHighBandFma (TapeHighBand& band, Double2* samples, int n) noexcept;

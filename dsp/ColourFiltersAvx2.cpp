@@ -5,6 +5,7 @@
 
 #if VELT_SIMD_X86_LEVELS
     #include "dsp/OnePole.h"
+    #include "dsp/SaturationAvx2.h"
 
     #include <immintrin.h>
 
@@ -43,21 +44,69 @@ namespace
     [[gnu::always_inline]] inline __m128d roundedToFloat (__m128d x) noexcept { return _mm_cvtps_pd (_mm_cvtpd_ps (x)); }
 
     template <int count>
-    void sectionsInSeries (const SectionRun& run, Double2* samples, int n) noexcept
+    struct Cascade
     {
         Section sections[count];
-        for (int k = 0; k < count; ++k)
-            sections[k] = loaded (run.sections[k], run.states[k]);
-        double* lanes = reinterpret_cast<double*> (samples);
-        for (int i = 0; i < n; ++i)
+
+        Cascade (const SectionRun& run) noexcept
         {
-            __m128d x = _mm_loadu_pd (lanes + 2 * i);
+            for (int k = 0; k < count; ++k)
+                sections[k] = loaded (run.sections[k], run.states[k]);
+        }
+
+        void storeStates (const SectionRun& run) const noexcept
+        {
+            for (int k = 0; k < count; ++k)
+                store (sections[k], run.states[k]);
+        }
+
+        [[gnu::always_inline]] __m128d filteredAndRounded (__m128d x) noexcept
+        {
             for (int k = 0; k < count; ++k)
                 x = filtered (sections[k], x);
-            _mm_storeu_pd (lanes + 2 * i, roundedToFloat (x));
+            return roundedToFloat (x);
         }
-        for (int k = 0; k < count; ++k)
-            store (sections[k], run.states[k]);
+    };
+
+    template <int count>
+    void sectionsInSeries (const SectionRun& run, double* lanes, int n) noexcept
+    {
+        Cascade<count> cascade (run);
+        for (int i = 0; i < n; ++i)
+            _mm_storeu_pd (lanes + 2 * i, cascade.filteredAndRounded (_mm_loadu_pd (lanes + 2 * i)));
+        cascade.storeStates (run);
+    }
+
+    /** The saturation takes two filtered pairs at a time, so that its long chains of products
+        fill the units a section's recurrence leaves idle while it waits on itself. */
+    template <int count>
+    void sectionsInSeriesThenSaturated (const SectionRun& run, double* lanes, int n) noexcept
+    {
+        using namespace saturation::avx2;
+        const Shape shape = shapeOf (*run.thenSaturate);
+        Cascade<count> cascade (run);
+        int i = 0;
+        for (; i + 2 <= n; i += 2)
+        {
+            const __m128d first = cascade.filteredAndRounded (_mm_loadu_pd (lanes + 2 * i));
+            const __m128d second = cascade.filteredAndRounded (_mm_loadu_pd (lanes + 2 * i + 2));
+            _mm256_storeu_pd (lanes + 2 * i, saturated (shape, _mm256_set_m128d (second, first)));
+        }
+        if (i < n)
+        {
+            const __m128d last = cascade.filteredAndRounded (_mm_loadu_pd (lanes + 2 * i));
+            _mm_storeu_pd (lanes + 2 * i, _mm256_castpd256_pd128 (saturated (shape, _mm256_set_m128d (_mm_setzero_pd(), last))));
+        }
+        cascade.storeStates (run);
+    }
+
+    template <int count>
+    void runOf (const SectionRun& run, double* lanes, int n) noexcept
+    {
+        if (run.thenSaturate != nullptr)
+            sectionsInSeriesThenSaturated<count> (run, lanes, n);
+        else
+            sectionsInSeries<count> (run, lanes, n);
     }
 
     /** The larger magnitude of the pair's two lanes, as a float. */
@@ -71,12 +120,13 @@ namespace
 void sectionsFma (const SectionRun& run, Double2* samples, int n) noexcept
 {
     static_assert (maxSections == 3);
+    double* lanes = reinterpret_cast<double*> (samples);
     if (run.count == 1)
-        sectionsInSeries<1> (run, samples, n);
+        runOf<1> (run, lanes, n);
     else if (run.count == 2)
-        sectionsInSeries<2> (run, samples, n);
+        runOf<2> (run, lanes, n);
     else
-        sectionsInSeries<3> (run, samples, n);
+        runOf<3> (run, lanes, n);
 }
 
 void tapeHighBandFma (TapeHighBand& band, Double2* samples, int n) noexcept

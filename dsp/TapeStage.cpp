@@ -63,11 +63,7 @@ void TapeStage::process (float& left, float& right) noexcept
 
 void TapeStage::process (Double2* samples, int n) noexcept
 {
-    // The head bump, the saturation and the rest go over the chunk one after the other: the
-    // saturation has no memory, so its long dependency chains of one sample overlap with those
-    // of the next instead of holding up the filters.
-    kernels->filterPairSections ({ &headBump, &headBumpState, 1 }, samples, n);
-    kernels->saturatePairs (saturator, samples, n);
+    kernels->filterPairSections ({ &headBump, &headBumpState, 1, &saturator }, samples, n);
     kernels->shapeTapeHighBand (highBand, samples, n);
 }
 
