@@ -2,6 +2,7 @@
 #include "dsp/LowPass.h"
 #include "dsp/TapeStage.h"
 #include "dsp/TransformerStage.h"
+#include "dsp/simd/Kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -52,38 +53,46 @@ void expectBlocksMatchSamples (Stage a, Stage b, Configure&& configureBoth)
 }
 } // namespace
 
+// The stages with kernels, on every kernel set: a run's states must carry over exactly however
+// the samples are split into runs.
 TEST (ColourBlocks, LowPassRunsMatchSampleBySample)
 {
-    for (int slope : { 6, 12 })
-    {
-        velt::LowPass a;
-        a.prepare (rate, velt::simd::kernelsForThisMachine());
-        a.setParameters ({ true, 9000.0f, slope });
-        expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
-    }
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
+        for (int slope : { 6, 12 })
+        {
+            SCOPED_TRACE (kernels->name);
+            velt::LowPass a;
+            a.prepare (rate, *kernels);
+            a.setParameters ({ true, 9000.0f, slope });
+            expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
+        }
 }
 
 TEST (ColourBlocks, TransformerRunsMatchSampleBySample)
 {
-    for (int type : { 0, 1, 2 })
-    {
-        velt::TransformerStage a;
-        a.prepare (rate, velt::simd::kernelsForThisMachine());
-        a.setParameters ({ true, type, 80.0f });
-        expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
-    }
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
+        for (int type : { 0, 1, 2 })
+        {
+            SCOPED_TRACE (kernels->name);
+            velt::TransformerStage a;
+            a.prepare (rate, *kernels);
+            a.setParameters ({ true, type, 80.0f });
+            expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
+        }
 }
 
 TEST (ColourBlocks, TapeRunsMatchSampleBySample)
 {
-    for (bool speed30 : { false, true })
-    {
-        velt::TapeStage a;
-        a.prepare (rate, velt::simd::kernelsForThisMachine());
-        // Full drive on loud noise, so that the high-band compressor works.
-        a.setParameters ({ true, speed30, 100.0f });
-        expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
-    }
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
+        for (bool speed30 : { false, true })
+        {
+            SCOPED_TRACE (kernels->name);
+            velt::TapeStage a;
+            a.prepare (rate, *kernels);
+            // Full drive on loud noise, so that the high-band compressor works.
+            a.setParameters ({ true, speed30, 100.0f });
+            expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
+        }
 }
 
 TEST (ColourBlocks, EqRunsMatchSampleBySampleAsGainsMoveThroughZero)
