@@ -109,11 +109,11 @@ namespace
             sectionsInSeries<count> (run, lanes, n);
     }
 
-    /** The larger magnitude of the pair's two lanes, as a float. */
+    /** The larger magnitude of the pair's two lanes as a float, in the low two lanes. */
     [[gnu::always_inline]] inline __m128 largestMagnitude (__m128d x) noexcept
     {
         const __m128d magnitudes = _mm_andnot_pd (_mm_set1_pd (-0.0), x);
-        return _mm_cvtsd_ss (_mm_setzero_ps(), _mm_max_sd (magnitudes, _mm_unpackhi_pd (magnitudes, magnitudes)));
+        return _mm_cvtpd_ps (_mm_max_pd (magnitudes, _mm_permute_pd (magnitudes, 1)));
     }
 }
 
@@ -134,10 +134,12 @@ void tapeHighBandFma (TapeHighBand& band, Double2* samples, int n) noexcept
     Section shelf = loaded (band.shelf, band.shelfState), dc = loaded (band.highPass, band.highPassState);
     const __m128d split = band.splitCoefficient.v;
     __m128d low1 = band.split1.v, low2 = band.split2.v;
-    const __m128 attack = _mm_set_ss (band.attack), release = _mm_set_ss (band.release);
-    const __m128 gainCoefficient = _mm_set_ss (band.gainCoefficient);
+    // The follower runs in float as the plain one does, the same in the low two lanes, so that
+    // the gain widens straight into a pair.
+    const __m128 attack = _mm_set1_ps (band.attack), release = _mm_set1_ps (band.release);
+    const __m128 gainCoefficient = _mm_set1_ps (band.gainCoefficient), one = _mm_set1_ps (1.0f);
     const float drivePercent = band.drivePercent;
-    __m128 envelope = _mm_set_ss (band.envelope), gain = _mm_set_ss (band.gain);
+    __m128 envelope = _mm_set1_ps (band.envelope), gain = _mm_set1_ps (band.gain);
     double* lanes = reinterpret_cast<double*> (samples);
     for (int i = 0; i < n; ++i)
     {
@@ -148,14 +150,13 @@ void tapeHighBandFma (TapeHighBand& band, Double2* samples, int n) noexcept
 
         // The attack while the detected level lies above the envelope; where the two are equal
         // the step is zero with either coefficient.
-        const __m128 step = _mm_sub_ss (largestMagnitude (high), envelope);
-        envelope = _mm_fmadd_ss (_mm_blendv_ps (attack, release, step), step, envelope);
+        const __m128 step = _mm_sub_ps (largestMagnitude (high), envelope);
+        envelope = _mm_fmadd_ps (_mm_blendv_ps (attack, release, step), step, envelope);
         const float level = _mm_cvtss_f32 (envelope);
-        const __m128 target = _mm_set_ss (level < quietHighBand ? 1.0f : loudHighBandTarget (drivePercent, level));
-        gain = _mm_fmadd_ss (gainCoefficient, _mm_sub_ss (target, gain), gain);
+        const __m128 target = level < quietHighBand ? one : _mm_set1_ps (loudHighBandTarget (drivePercent, level));
+        gain = _mm_fmadd_ps (gainCoefficient, _mm_sub_ps (target, gain), gain);
 
-        const __m128d gainPair = _mm_movedup_pd (_mm_cvtss_sd (_mm_setzero_pd(), gain));
-        const __m128d recombined = _mm_fmadd_pd (gainPair, high, low2);
+        const __m128d recombined = _mm_fmadd_pd (_mm_cvtps_pd (gain), high, low2);
         _mm_storeu_pd (lanes + 2 * i, roundedToFloat (filtered (dc, filtered (shelf, recombined))));
     }
     // The envelope sinks by at most the release per sample, which takes far longer than a run to
