@@ -33,12 +33,13 @@ struct TapeHighBand
     float drivePercent = 0.0f;
 };
 
+/** Just under -30 dBFS, so that every high-band envelope below it is certain to read a loudness
+    of 0, and so a gain target of 1, without taking the logarithm. */
+inline constexpr float quietHighBand = 0.0316f;
+
 /** The high band's gain target for an envelope at or above the quiet level, which the kernels
     below call out for, as a loud high band is rare. */
 float loudHighBandTarget (float drivePercent, float envelope) noexcept;
-
-/** Below this envelope the high band's gain target is 1. */
-inline constexpr float quietHighBand = 0.0316f;
 
 /** n pairs through the run's sections in series, the last one's output rounded to float, the
     states held in registers over the run, and then through its saturation. */

@@ -48,7 +48,7 @@ namespace
     {
         Section sections[count];
 
-        Cascade (const SectionRun& run) noexcept
+        explicit Cascade (const SectionRun& run) noexcept
         {
             for (int k = 0; k < count; ++k)
                 sections[k] = loaded (run.sections[k], run.states[k]);

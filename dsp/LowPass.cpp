@@ -1,5 +1,6 @@
 #include "dsp/LowPass.h"
 
+#include "dsp/ColourFilterKernels.h"
 #include "dsp/EngineSampleRate.h"
 #include "dsp/SinglePair.h"
 

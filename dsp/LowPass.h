@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dsp/ColourFilterKernels.h"
 #include "dsp/EngineParameters.h"
 #include "dsp/PairBiquad.h"
 #include "dsp/simd/Kernels.h"

@@ -63,6 +63,8 @@ void TapeStage::process (float& left, float& right) noexcept
 
 void TapeStage::process (Double2* samples, int n) noexcept
 {
+    // The head bump and the saturation, then the treble: the saturation has no memory, so that
+    // the kernels may take it for several samples at a time.
     kernels->filterPairSections ({ &headBump, &headBumpState, 1, &saturator }, samples, n);
     kernels->shapeTapeHighBand (highBand, samples, n);
 }

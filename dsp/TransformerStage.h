@@ -2,7 +2,6 @@
 
 #include "dsp/BiasedSaturator.h"
 #include "dsp/Biquad.h"
-#include "dsp/ColourFilterKernels.h"
 #include "dsp/EngineParameters.h"
 #include "dsp/PairBiquad.h"
 #include "dsp/simd/Kernels.h"
