@@ -86,7 +86,7 @@ void baxandallEq (benchmark::State& state)
 {
     velt::BaxandallEq stage;
     stage.setParameters ({ true, 100.0f, 3.0f, 10000.0f, -3.0f });
-    stage.prepare (rate);
+    stage.prepare (rate, velt::simd::kernelsForThisMachine());
     runStage (state, stage);
 }
 

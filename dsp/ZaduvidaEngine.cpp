@@ -40,7 +40,7 @@ void ZaduvidaEngine::prepare (double hostSampleRate, const simd::Kernels& kernel
     lowPass.prepare (sampleRate, kernels);
     transformerStage.prepare (sampleRate, kernels);
     tapeStage.prepare (sampleRate, kernels);
-    baxandall.prepare (sampleRate);
+    baxandall.prepare (sampleRate, kernels);
     restore.prepare (sampleRate);
     purity.prepare (sampleRate, kernels);
     levels.prepare (sampleRate);

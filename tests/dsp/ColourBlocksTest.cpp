@@ -53,7 +53,7 @@ void expectBlocksMatchSamples (Stage a, Stage b, Configure&& configureBoth)
 }
 } // namespace
 
-// The stages with kernels, on every kernel set: a run's states must carry over exactly however
+// Every stage on every kernel set: a run's states must carry over exactly however
 // the samples are split into runs.
 TEST (ColourBlocks, LowPassRunsMatchSampleBySample)
 {
@@ -97,14 +97,18 @@ TEST (ColourBlocks, TapeRunsMatchSampleBySample)
 
 TEST (ColourBlocks, EqRunsMatchSampleBySampleAsGainsMoveThroughZero)
 {
-    velt::BaxandallEq a;
-    a.prepare (rate);
-    // Gains that sit at 0 dB, move away and come back, so that the shelves skipped at rest
-    // and the ones still ringing out are both run.
-    expectBlocksMatchSamples (a, a, [] (velt::BaxandallEq& x, velt::BaxandallEq& y, int round) {
-        const float low = round < 40 ? 0.0f : (round < 200 ? 4.0f : 0.0f);
-        const float high = round >= 20 && round < 100 ? -3.0f : 0.0f;
-        x.setParameters ({ true, 120.0f, low, 9000.0f, high });
-        y.setParameters ({ true, 120.0f, low, 9000.0f, high });
-    });
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
+    {
+        SCOPED_TRACE (kernels->name);
+        velt::BaxandallEq a;
+        a.prepare (rate, *kernels);
+        // Gains that sit at 0 dB, move away and come back, so that the shelves skipped at rest
+        // and the ones still ringing out are both run.
+        expectBlocksMatchSamples (a, a, [] (velt::BaxandallEq& x, velt::BaxandallEq& y, int round) {
+            const float low = round < 40 ? 0.0f : (round < 200 ? 4.0f : 0.0f);
+            const float high = round >= 20 && round < 100 ? -3.0f : 0.0f;
+            x.setParameters ({ true, 120.0f, low, 9000.0f, high });
+            y.setParameters ({ true, 120.0f, low, 9000.0f, high });
+        });
+    }
 }

@@ -76,7 +76,7 @@ TEST (StageClearing, EachStageClearsItselfOnlyWhenSwitchedOrMadeAnother)
     expectOwnClearingRule<velt::TapeStage> ("tape", withKernels, aPair, velt::TapeParameters { true, false, 60.0f },
                                             velt::TapeParameters { true, false, 70.0f },
                                             velt::TapeParameters { true, true, 60.0f });
-    expectOwnClearingRule<velt::BaxandallEq> ("eq", atTheRate, aPair, velt::EqParameters { true, 100.0f, 4.0f, 10000.0f, -4.0f },
+    expectOwnClearingRule<velt::BaxandallEq> ("eq", withKernels, aPair, velt::EqParameters { true, 100.0f, 4.0f, 10000.0f, -4.0f },
                                               velt::EqParameters { true, 120.0f, 4.0f, 10000.0f, -4.0f }, std::nullopt);
     expectOwnClearingRule<velt::HarmonicRestore> ("restore", atTheRate, aPair, velt::RestoreParameters { true, 60.0f },
                                                   velt::RestoreParameters { true, 70.0f }, std::nullopt);
