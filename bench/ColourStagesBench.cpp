@@ -62,7 +62,7 @@ void lowPass (benchmark::State& state)
 {
     velt::LowPass stage;
     stage.setParameters ({ true, 16000.0f, static_cast<int32_t> (state.range (0)) });
-    stage.prepare (rate);
+    stage.prepare (rate, velt::simd::kernelsForThisMachine());
     runStage (state, stage);
 }
 
@@ -86,7 +86,7 @@ void baxandallEq (benchmark::State& state)
 {
     velt::BaxandallEq stage;
     stage.setParameters ({ true, 100.0f, 3.0f, 10000.0f, -3.0f });
-    stage.prepare (rate);
+    stage.prepare (rate, velt::simd::kernelsForThisMachine());
     runStage (state, stage);
 }
 

@@ -1,5 +1,6 @@
 #include "dsp/BaxandallEq.h"
 
+#include "dsp/ColourFilterKernels.h"
 #include "dsp/EngineSampleRate.h"
 #include "dsp/SinglePair.h"
 
@@ -11,8 +12,9 @@ namespace
     constexpr double shelfSlope = 0.75;
 }
 
-void BaxandallEq::prepare (double newSampleRate) noexcept
+void BaxandallEq::prepare (double newSampleRate, const simd::Kernels& kernelSet) noexcept
 {
+    kernels = &kernelSet;
     sampleRate = engineSampleRate (newSampleRate);
     design();
     clearState();
@@ -38,37 +40,27 @@ void BaxandallEq::process (float& left, float& right) noexcept
 
 void BaxandallEq::process (Double2* samples, int n) noexcept
 {
-    const bool skipLow = lowShelfFlat && atRest (lowShelfState);
-    const bool skipHigh = highShelfFlat && atRest (highShelfState);
+    const bool skipLow = lowShelfFlat && atRest (states[0]);
+    const bool skipHigh = highShelfFlat && atRest (states[1]);
     if (skipLow && skipHigh)
         return;
-
-    StereoBiquadState low = lowShelfState, high = highShelfState;
-    if (skipLow)
-        for (int i = 0; i < n; ++i)
-            samples[i] = highShelf.process (high, samples[i]).roundedToFloat();
-    else if (skipHigh)
-        for (int i = 0; i < n; ++i)
-            samples[i] = lowShelf.process (low, samples[i]).roundedToFloat();
-    else
-        for (int i = 0; i < n; ++i)
-            samples[i] = highShelf.process (high, lowShelf.process (low, samples[i])).roundedToFloat();
-    lowShelfState = low;
-    highShelfState = high;
+    const int first = skipLow ? 1 : 0;
+    const int count = skipHigh ? 1 : 2 - first;
+    kernels->filterPairSections ({ shelves + first, states + first, count }, samples, n);
 }
 
 void BaxandallEq::clearState() noexcept
 {
-    lowShelfState.clear();
-    highShelfState.clear();
+    for (auto& state : states)
+        state.clear();
 }
 
 void BaxandallEq::design() noexcept
 {
     const BiquadCoefficients low = cookbook::lowShelf (lowFrequency, lowGain, shelfSlope, sampleRate);
     const BiquadCoefficients high = cookbook::highShelf (highFrequency, highGain, shelfSlope, sampleRate);
-    lowShelf = PairBiquad (low);
-    highShelf = PairBiquad (high);
+    shelves[0] = PairBiquad (low);
+    shelves[1] = PairBiquad (high);
     lowShelfFlat = passesUnchanged (low);
     highShelfFlat = passesUnchanged (high);
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/EngineParameters.h"
 #include "dsp/PairBiquad.h"
+#include "dsp/simd/Kernels.h"
 
 namespace velt
 {
@@ -10,7 +11,7 @@ class BaxandallEq
 {
 public:
     /** Designs both shelves for the current settings at the new rate and clears the states. */
-    void prepare (double sampleRate) noexcept;
+    void prepare (double sampleRate, const simd::Kernels& kernels) noexcept;
 
     /** Redesigns both shelves; clears the state only when the stage is switched. */
     void setParameters (const EqParameters& parameters) noexcept;
@@ -36,8 +37,10 @@ private:
     float highFrequency = 10000.0f;
     float highGain = 0.0f;
     double sampleRate = 48000.0;
-    PairBiquad lowShelf, highShelf;
+    const simd::Kernels* kernels = &simd::kernelsForThisMachine();
+    // The low shelf, then the high shelf.
+    PairBiquad shelves[2];
     bool lowShelfFlat = true, highShelfFlat = true;
-    StereoBiquadState lowShelfState, highShelfState;
+    StereoBiquadState states[2];
 };
 } // namespace velt

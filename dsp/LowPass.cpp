@@ -1,5 +1,6 @@
 #include "dsp/LowPass.h"
 
+#include "dsp/ColourFilterKernels.h"
 #include "dsp/EngineSampleRate.h"
 #include "dsp/SinglePair.h"
 
@@ -17,8 +18,9 @@ namespace
     constexpr double highestFirstOrderCorner = 0.45;
 }
 
-void LowPass::prepare (double newSampleRate) noexcept
+void LowPass::prepare (double newSampleRate, const simd::Kernels& kernelSet) noexcept
 {
+    kernels = &kernelSet;
     sampleRate = engineSampleRate (newSampleRate);
     design();
     clearState();
@@ -58,10 +60,7 @@ void LowPass::process (Double2* samples, int n) noexcept
         return;
     }
 
-    StereoBiquadState state = biquadState;
-    for (int i = 0; i < n; ++i)
-        samples[i] = biquad.process (state, samples[i]).roundedToFloat();
-    biquadState = state;
+    kernels->filterPairSections ({ &biquad, &biquadState, 1 }, samples, n);
 }
 
 void LowPass::clearState() noexcept

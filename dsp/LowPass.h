@@ -2,6 +2,7 @@
 
 #include "dsp/EngineParameters.h"
 #include "dsp/PairBiquad.h"
+#include "dsp/simd/Kernels.h"
 
 namespace velt
 {
@@ -11,7 +12,7 @@ class LowPass
 {
 public:
     /** Designs both sections for the current settings at the new rate and clears the states. */
-    void prepare (double sampleRate) noexcept;
+    void prepare (double sampleRate, const simd::Kernels& kernels) noexcept;
 
     /** Redesigns both sections; clears the state only when the stage is switched or its slope
         changes, as the sections' states then belong to another filter. */
@@ -35,6 +36,7 @@ private:
     float frequency = 16000.0f;
     int slope = 12;
     double sampleRate = 48000.0;
+    const simd::Kernels* kernels = &simd::kernelsForThisMachine();
     // (1 + z^-1) / (1 + z^-1): passes the signal unchanged until the first design.
     double onePoleB = 1.0, onePoleA = 1.0;
     Double2 previousInput, previousOutput;

@@ -9,8 +9,8 @@ namespace velt::saturation
 void pairs (const BiasedSaturator& saturator, Double2* samples, int n) noexcept;
 
 #if VELT_SIMD_X86_LEVELS
-/** The same, two pairs to an AVX register, for processors with AVX2 and FMA: the series and the
-    argument reduction fuse their products, which moves a sample by a float rounding at most. */
+/** The same, two pairs to an AVX register, for processors with AVX2 and FMA: a shorter series
+    whose products fuse, within 1e-12 of the pair form before the rounding to float. */
 void fourLanesAvx2 (const BiasedSaturator& saturator, Double2* samples, int n) noexcept;
 #endif
 } // namespace velt::saturation

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/BiasedSaturator.h"
-#include "dsp/Biquad.h"
+#include "dsp/ColourFilterKernels.h"
 #include "dsp/EngineParameters.h"
 #include "dsp/PairBiquad.h"
 #include "dsp/simd/Kernels.h"
@@ -30,23 +30,15 @@ public:
     /** Clears the filters and the band split, empties the envelope and restores unity high-band gain. */
     void clearState() noexcept;
 
-    float getHighBandGain() const noexcept { return hfGain; }
+    float getHighBandGain() const noexcept { return highBand.gain; }
 
 private:
-    void followHighBand (float detected, float& envelope, float& gain) const noexcept;
-    float loudTarget (float envelope) const noexcept;
-
     TapeParameters settings;
     double sampleRate = 48000.0;
     BiasedSaturator saturator;
     const simd::Kernels* kernels = &simd::kernelsForThisMachine();
-    PairBiquad headBump, highShelf, highPass;
-    Double2 splitCoefficient { 1.0 };
-    StereoBiquadState headBumpState, highShelfState, highPassState;
-    Double2 split1, split2;
-    float hfEnvelope = 0.0f;
-    float hfAttack = 1.0f, hfRelease = 1.0f;
-    float hfGain = 1.0f;
-    float hfGainCoefficient = 1.0f;
+    PairBiquad headBump;
+    StereoBiquadState headBumpState;
+    colourFilters::TapeHighBand highBand;
 };
 } // namespace velt

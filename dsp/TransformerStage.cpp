@@ -1,5 +1,6 @@
 #include "dsp/TransformerStage.h"
 
+#include "dsp/ColourFilterKernels.h"
 #include "dsp/EngineSampleRate.h"
 #include "dsp/SinglePair.h"
 
@@ -38,7 +39,7 @@ void TransformerStage::prepare (double newSampleRate, const simd::Kernels& kerne
 {
     kernels = &kernelSet;
     sampleRate = engineSampleRate (newSampleRate);
-    highPass = PairBiquad (cookbook::highPass (highPassHz, butterworthQ, sampleRate));
+    sections[2] = PairBiquad (cookbook::highPass (highPassHz, butterworthQ, sampleRate));
     setParameters (settings);
     clearState();
 }
@@ -49,8 +50,8 @@ void TransformerStage::setParameters (const TransformerParameters& parameters) n
     settings = parameters;
     const auto& model = modelFor (settings.type);
     saturator.configure (settings.drivePercent, model.maxDriveDb, model.bias);
-    lowShelf = PairBiquad (cookbook::lowShelf (model.lowShelfHz, model.lowShelfDb, shelfSlope, sampleRate));
-    highShelf = PairBiquad (cookbook::highShelf (model.highShelfHz, model.highShelfDb, shelfSlope, sampleRate));
+    sections[0] = PairBiquad (cookbook::lowShelf (model.lowShelfHz, model.lowShelfDb, shelfSlope, sampleRate));
+    sections[1] = PairBiquad (cookbook::highShelf (model.highShelfHz, model.highShelfDb, shelfSlope, sampleRate));
     if (anotherModel)
         clearState();
 }
@@ -65,22 +66,12 @@ void TransformerStage::process (Double2* samples, int n) noexcept
     // The saturation has no memory: done for the whole chunk first, its long dependency chains
     // of one sample overlap with those of the next instead of holding up the filters.
     kernels->saturatePairs (saturator, samples, n);
-
-    StereoBiquadState low = lowShelfState, high = highShelfState, dc = highPassState;
-    for (int i = 0; i < n; ++i)
-    {
-        const Double2 shaped = highShelf.process (high, lowShelf.process (low, samples[i]));
-        samples[i] = highPass.process (dc, shaped).roundedToFloat();
-    }
-    lowShelfState = low;
-    highShelfState = high;
-    highPassState = dc;
+    kernels->filterPairSections ({ sections, states, 3 }, samples, n);
 }
 
 void TransformerStage::clearState() noexcept
 {
-    lowShelfState.clear();
-    highShelfState.clear();
-    highPassState.clear();
+    for (auto& state : states)
+        state.clear();
 }
 } // namespace velt

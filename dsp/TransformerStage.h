@@ -6,7 +6,6 @@
 #include "dsp/PairBiquad.h"
 #include "dsp/simd/Kernels.h"
 
-
 namespace velt
 {
 /** Output-transformer colour: biased tanh saturation followed by the model's low and high
@@ -39,7 +38,8 @@ private:
     double sampleRate = 48000.0;
     BiasedSaturator saturator;
     const simd::Kernels* kernels = &simd::kernelsForThisMachine();
-    PairBiquad lowShelf, highShelf, highPass;
-    StereoBiquadState lowShelfState, highShelfState, highPassState;
+    // The low shelf, the high shelf and the high pass, in the order they filter.
+    PairBiquad sections[3];
+    StereoBiquadState states[3];
 };
 } // namespace velt

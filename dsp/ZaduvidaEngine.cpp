@@ -37,10 +37,10 @@ void ZaduvidaEngine::prepare (double hostSampleRate, const simd::Kernels& kernel
     subtraction.prepare (sampleRate, grid.getHop(), kernels);
     subtraction.clear (grid.getF0(), grid.getFirstHarmonic(), grid.getBandCount());
     deEsser.prepare (sampleRate);
-    lowPass.prepare (sampleRate);
+    lowPass.prepare (sampleRate, kernels);
     transformerStage.prepare (sampleRate, kernels);
     tapeStage.prepare (sampleRate, kernels);
-    baxandall.prepare (sampleRate);
+    baxandall.prepare (sampleRate, kernels);
     restore.prepare (sampleRate);
     purity.prepare (sampleRate, kernels);
     levels.prepare (sampleRate);

@@ -1,5 +1,6 @@
 #include "dsp/simd/Kernels.h"
 
+#include "dsp/ColourFilterKernels.h"
 #include "dsp/FastPaths.h"
 #include "dsp/FftPasses.h"
 #include "dsp/GridBandLanes.h"
@@ -12,20 +13,20 @@ namespace velt::simd
 namespace
 {
     const Kernels buildPath { targetName, fftPasses::fourLanes, gridLanes::fourLanes, saturation::pairs,
-                              loudnessLanes::fourChannels };
+        colourFilters::sections, colourFilters::tapeHighBand, loudnessLanes::fourChannels };
 #if VELT_SIMD_X86_LEVELS
     #if VELTRANE_FAST_PATHS
     const Kernels avx { "avx", fftPasses::eightLanesAvx, gridLanes::fourLanes, saturation::pairs,
-                              loudnessLanes::fourChannels };
+        colourFilters::sections, colourFilters::tapeHighBand, loudnessLanes::fourChannels };
     const Kernels avx2Fma { "avx2+fma", fftPasses::eightLanesAvx, gridLanes::eightLanesAvx2, saturation::fourLanesAvx2,
-                              loudnessLanes::fourChannelsAvx2 };
+        colourFilters::sectionsFma, colourFilters::tapeHighBandFma, loudnessLanes::fourChannelsAvx2 };
     #else
     // The plain build answers to every set's name with its plain twins, so that each fast set is
     // checked against the same plain sums.
     const Kernels avx { "avx", fftPasses::fourLanes, gridLanes::fourLanes, saturation::pairs,
-                              loudnessLanes::fourChannels };
+        colourFilters::sections, colourFilters::tapeHighBand, loudnessLanes::fourChannels };
     const Kernels avx2Fma { "avx2+fma", fftPasses::fourLanes, gridLanes::fourLanes, saturation::pairs,
-                              loudnessLanes::fourChannels };
+        colourFilters::sections, colourFilters::tapeHighBand, loudnessLanes::fourChannels };
     #endif
 
     bool runsAvx() noexcept { return __builtin_cpu_supports ("avx"); }

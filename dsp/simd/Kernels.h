@@ -9,6 +9,12 @@ struct Double2;
 struct GridRunLanes;
 }
 
+namespace velt::colourFilters
+{
+struct SectionRun;
+struct TapeHighBand;
+}
+
 namespace velt::loudnessLanes
 {
 struct FourChannels;
@@ -29,6 +35,10 @@ struct Kernels
     void (*filterGridRun) (const GridRunLanes& run) noexcept;
     /** Saturates n samples held as double pairs in place, for the colour stages. */
     void (*saturatePairs) (const BiasedSaturator& saturator, Double2* samples, int n) noexcept;
+    /** Filters n pairs through sections in series, for the colour stages. */
+    void (*filterPairSections) (const colourFilters::SectionRun& run, Double2* samples, int n) noexcept;
+    /** Moves n saturated pairs through the tape's treble. */
+    void (*shapeTapeHighBand) (colourFilters::TapeHighBand& band, Double2* samples, int n) noexcept;
     /** K-weights two stereo meters' channels side by side over n samples. */
     void (*weighLoudness) (loudnessLanes::FourChannels& run, int n) noexcept;
 };

@@ -17,7 +17,7 @@ velt::BaxandallEq preparedEq (const Settings& s)
 {
     velt::BaxandallEq eq;
     eq.setParameters ({ true, s.lowHz, s.lowDb, s.highHz, s.highDb });
-    eq.prepare (rate);
+    eq.prepare (rate, velt::simd::kernelsForThisMachine());
     return eq;
 }
 

@@ -2,6 +2,7 @@
 #include "dsp/LowPass.h"
 #include "dsp/TapeStage.h"
 #include "dsp/TransformerStage.h"
+#include "dsp/simd/Kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -52,50 +53,62 @@ void expectBlocksMatchSamples (Stage a, Stage b, Configure&& configureBoth)
 }
 } // namespace
 
+// Every stage on every kernel set: a run's states must carry over exactly however
+// the samples are split into runs.
 TEST (ColourBlocks, LowPassRunsMatchSampleBySample)
 {
-    for (int slope : { 6, 12 })
-    {
-        velt::LowPass a;
-        a.prepare (rate);
-        a.setParameters ({ true, 9000.0f, slope });
-        expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
-    }
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
+        for (int slope : { 6, 12 })
+        {
+            SCOPED_TRACE (kernels->name);
+            velt::LowPass a;
+            a.prepare (rate, *kernels);
+            a.setParameters ({ true, 9000.0f, slope });
+            expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
+        }
 }
 
 TEST (ColourBlocks, TransformerRunsMatchSampleBySample)
 {
-    for (int type : { 0, 1, 2 })
-    {
-        velt::TransformerStage a;
-        a.prepare (rate, velt::simd::kernelsForThisMachine());
-        a.setParameters ({ true, type, 80.0f });
-        expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
-    }
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
+        for (int type : { 0, 1, 2 })
+        {
+            SCOPED_TRACE (kernels->name);
+            velt::TransformerStage a;
+            a.prepare (rate, *kernels);
+            a.setParameters ({ true, type, 80.0f });
+            expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
+        }
 }
 
 TEST (ColourBlocks, TapeRunsMatchSampleBySample)
 {
-    for (bool speed30 : { false, true })
-    {
-        velt::TapeStage a;
-        a.prepare (rate, velt::simd::kernelsForThisMachine());
-        // Full drive on loud noise, so that the high-band compressor works.
-        a.setParameters ({ true, speed30, 100.0f });
-        expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
-    }
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
+        for (bool speed30 : { false, true })
+        {
+            SCOPED_TRACE (kernels->name);
+            velt::TapeStage a;
+            a.prepare (rate, *kernels);
+            // Full drive on loud noise, so that the high-band compressor works.
+            a.setParameters ({ true, speed30, 100.0f });
+            expectBlocksMatchSamples (a, a, [] (auto&, auto&, int) {});
+        }
 }
 
 TEST (ColourBlocks, EqRunsMatchSampleBySampleAsGainsMoveThroughZero)
 {
-    velt::BaxandallEq a;
-    a.prepare (rate);
-    // Gains that sit at 0 dB, move away and come back, so that the shelves skipped at rest
-    // and the ones still ringing out are both run.
-    expectBlocksMatchSamples (a, a, [] (velt::BaxandallEq& x, velt::BaxandallEq& y, int round) {
-        const float low = round < 40 ? 0.0f : (round < 200 ? 4.0f : 0.0f);
-        const float high = round >= 20 && round < 100 ? -3.0f : 0.0f;
-        x.setParameters ({ true, 120.0f, low, 9000.0f, high });
-        y.setParameters ({ true, 120.0f, low, 9000.0f, high });
-    });
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
+    {
+        SCOPED_TRACE (kernels->name);
+        velt::BaxandallEq a;
+        a.prepare (rate, *kernels);
+        // Gains that sit at 0 dB, move away and come back, so that the shelves skipped at rest
+        // and the ones still ringing out are both run.
+        expectBlocksMatchSamples (a, a, [] (velt::BaxandallEq& x, velt::BaxandallEq& y, int round) {
+            const float low = round < 40 ? 0.0f : (round < 200 ? 4.0f : 0.0f);
+            const float high = round >= 20 && round < 100 ? -3.0f : 0.0f;
+            x.setParameters ({ true, 120.0f, low, 9000.0f, high });
+            y.setParameters ({ true, 120.0f, low, 9000.0f, high });
+        });
+    }
 }

@@ -11,7 +11,7 @@ double measuredDb (double sampleRate, float frequencyHz, int slope, double probe
 {
     velt::LowPass lowPass;
     lowPass.setParameters ({ true, frequencyHz, slope });
-    lowPass.prepare (sampleRate);
+    lowPass.prepare (sampleRate, velt::simd::kernelsForThisMachine());
     return filter_test::sineGainDb ([&] (float& l, float& r) { lowPass.process (l, r); }, probeHz, sampleRate);
 }
 } // namespace

@@ -67,7 +67,7 @@ const auto aPair = [] (auto& stage, float& left, float& right) { stage.process (
 
 TEST (StageClearing, EachStageClearsItselfOnlyWhenSwitchedOrMadeAnother)
 {
-    expectOwnClearingRule<velt::LowPass> ("low pass", atTheRate, aPair, velt::LowPassParameters { true, 12000.0f, 12 },
+    expectOwnClearingRule<velt::LowPass> ("low pass", withKernels, aPair, velt::LowPassParameters { true, 12000.0f, 12 },
                                           velt::LowPassParameters { true, 13000.0f, 12 },
                                           velt::LowPassParameters { true, 12000.0f, 6 });
     expectOwnClearingRule<velt::TransformerStage> ("transformer", withKernels, aPair, velt::TransformerParameters { true, 1, 60.0f },
@@ -76,7 +76,7 @@ TEST (StageClearing, EachStageClearsItselfOnlyWhenSwitchedOrMadeAnother)
     expectOwnClearingRule<velt::TapeStage> ("tape", withKernels, aPair, velt::TapeParameters { true, false, 60.0f },
                                             velt::TapeParameters { true, false, 70.0f },
                                             velt::TapeParameters { true, true, 60.0f });
-    expectOwnClearingRule<velt::BaxandallEq> ("eq", atTheRate, aPair, velt::EqParameters { true, 100.0f, 4.0f, 10000.0f, -4.0f },
+    expectOwnClearingRule<velt::BaxandallEq> ("eq", withKernels, aPair, velt::EqParameters { true, 100.0f, 4.0f, 10000.0f, -4.0f },
                                               velt::EqParameters { true, 120.0f, 4.0f, 10000.0f, -4.0f }, std::nullopt);
     expectOwnClearingRule<velt::HarmonicRestore> ("restore", atTheRate, aPair, velt::RestoreParameters { true, 60.0f },
                                                   velt::RestoreParameters { true, 70.0f }, std::nullopt);
