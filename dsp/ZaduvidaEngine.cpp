@@ -123,7 +123,7 @@ void ZaduvidaEngine::runColourStages (int n) noexcept
     // instead of waiting for the whole chain. The pair of each sample sits side by side, as the
     // stages compute them; every stage still rounds its output to float, as the samples it
     // passes on are floats.
-    std::array<Double2, kChunk> pairs;
+    auto& pairs = colourPairsOfChunk;
     const auto count = static_cast<size_t> (n);
     for (size_t k = 0; k < count; ++k)
         pairs[k] = Double2 (wetL[k], wetR[k]);

@@ -98,6 +98,8 @@ private:
     GainGlide outputGain;
     // One chunk of the chain, stage by stage: the input as heard, the dry line, the processed pair.
     std::array<float, kChunk> inL {}, inR {}, rawL {}, rawR {}, dryL {}, dryR {}, wetL {}, wetR {};
+    // The colour stages' pairs: a member, so that a chunk does not clear them first.
+    std::array<Double2, kChunk> colourPairsOfChunk {};
     static_assert (kChunk <= GridDynamicEq::maxRunLength && kChunk <= GridSubtraction::maxRun && kChunk <= kLatency);
 };
 } // namespace velt
