@@ -94,31 +94,6 @@ namespace
         applyDesignEvents (records, width, designed, gains, deactivateBits, redesignBits);
     }
 
-    /** Moves the cuts, redesigns and deactivates where the cuts ask for it, and returns the
-        lanes whose sections filter as a mask. */
-    [[gnu::always_inline]] inline __m256 stepCuts (Group& group, bool frozen, const Rules& r, __m256& designChanged, int32_t& key) noexcept
-    {
-        group.cut = movedCuts (group.cut, group.target, frozen ? r.zero : r.attack, r);
-
-        const __m256 idle = _mm256_andnot_ps (group.active, _mm256_cmp_ps (group.cut, r.activation, _CMP_LE_OQ));
-        const __m256 deactivating = _mm256_and_ps (group.active, _mm256_cmp_ps (group.cut, r.deactivation, _CMP_LT_OQ));
-        const __m256 filtering = _mm256_cmp_ps (_mm256_or_ps (idle, deactivating), r.zero, _CMP_EQ_OQ);
-        const __m256 gain = _mm256_mul_ps (_mm256_xor_ps (group.cut, r.sign), r.amount);
-        const __m256 step = _mm256_andnot_ps (r.sign, _mm256_sub_ps (gain, group.designed));
-        const __m256 redesigning = _mm256_and_ps (filtering, _mm256_cmp_ps (r.redesignStep, step, _CMP_LT_OQ));
-        const __m256 events = _mm256_or_ps (deactivating, redesigning);
-        if (_mm256_movemask_ps (events) != 0)
-        {
-            applyEvents (group.bandRecords, group.offsets, group.designedAt, gain, _mm256_movemask_ps (deactivating),
-                         _mm256_movemask_ps (redesigning));
-            group.designed = _mm256_loadu_ps (group.designedAt);
-            key = -1;
-            designChanged = _mm256_or_ps (designChanged, events);
-        }
-        group.active = filtering;
-        return filtering;
-    }
-
     // The sections of a group run with each one's b0 divided out, so that the sample passes
     // from section to section through one add. The sample inside the group, u, is the true one
     // over the product Q of the b0 of the filtering sections before it; the group's output is
@@ -128,6 +103,7 @@ namespace
     // scaled form:
     //   [b1 Q_in, b1 Q_in, b2 Q_in, b2 Q_in], [a1 Q_out, a1 Q_out, a2 Q_out, a2 Q_out],
     //   [1 / Q_out, 1 / Q_out], with Q_out = Q_in b0.
+    // The lanes are 16-byte aligned, so the pairs in them load aligned.
     constexpr int numeratorAt = 0, feedbackAt = 4, inverseGainAt = 8;
     constexpr int groupGainAt = 10; // the group's Q, in the group's first lane
 
@@ -149,47 +125,100 @@ namespace
         _mm_storeu_pd (scaled + groupGainAt, gain);
     }
 
-    /** One section on u, both channels, given as [u, u] too; returns the next u. The state's
-        products fuse as the unscaled section's did. */
-    [[gnu::always_inline]] inline __m128d section (GridDynamicEq::Band& band, const double* scaled, __m128d u, __m256d& uu) noexcept
+    // The low half through integer casts, which cost nothing: from the plain cast GCC keeps the
+    // product's memory operand a load of its own.
+    [[gnu::always_inline]] inline __m128d lowPair (__m256d v) noexcept
     {
-        const __m128d next = _mm_add_pd (u, _mm_mul_pd (band.state.s1.v, _mm_loadu_pd (scaled + inverseGainAt)));
-        __m256d state = _mm256_zextpd128_pd256 (band.state.s2.v);
-        state = _mm256_fmadd_pd (_mm256_loadu_pd (scaled + numeratorAt), uu, state);
+        return _mm_castsi128_pd (_mm256_castsi256_si128 (_mm256_castpd_si256 (v)));
+    }
+
+    /** One section on u, both channels, given as [u, u] too, with its state [s1, s2] in a
+        register; returns the next u. The state's products fuse as the unscaled section's did. */
+    [[gnu::always_inline]] inline __m128d section (__m256d& state, const double* scaled, __m128d u, __m256d& uu) noexcept
+    {
+        const __m128d next = _mm_add_pd (u, _mm_mul_pd (_mm_load_pd (scaled + inverseGainAt), lowPair (state)));
+        __m256d s = _mm256_permute2f128_pd (state, state, 0x81); // [s2, 0]
+        s = _mm256_fmadd_pd (_mm256_loadu_pd (scaled + numeratorAt), uu, s);
         uu = _mm256_insertf128_pd (_mm256_castpd128_pd256 (next), next, 1);
-        state = _mm256_fnmadd_pd (_mm256_loadu_pd (scaled + feedbackAt), uu, state);
-        _mm256_storeu_pd (reinterpret_cast<double*> (&band.state), state);
+        state = _mm256_fnmadd_pd (_mm256_loadu_pd (scaled + feedbackAt), uu, s);
         return next;
     }
 
-    // Where every band of the group cuts, as on a dense grid, the sections go in a straight line:
-    // the scan over the set bits costs a bit search and a branch per section, and measurably more.
-    [[gnu::always_inline]] inline __m128d filterPair (const Arrays& a, const Group& group, size_t first, int bits, __m128d x) noexcept
+    /** The sections of the group that filter, their states in registers, on the pair x. Where
+        every band of the group cuts, as on a dense grid, the sections go in a straight line;
+        otherwise each is tested by a constant bit, which leaves every state in its register. */
+    [[gnu::always_inline]] inline __m128d filterPair (__m256d* states, const double* scaled, int bits, __m128d x) noexcept
     {
-        if (bits == 0)
-            return x;
-        double* scaled = a.scaledSections + first * GridDynamicEq::scaledSectionDoubles;
-        int32_t& key = a.scaleKeys[first / width];
-        if (key != bits)
+        __m256d xx = _mm256_insertf128_pd (_mm256_castpd128_pd256 (x), x, 1);
+        if (__builtin_expect (bits == 0xff, 1))
+        {
+            for (int g = 0; g < width; ++g)
+                x = section (states[g], scaled + g * GridDynamicEq::scaledSectionDoubles, x, xx);
+        }
+        else
+        {
+            if (bits == 0)
+                return x;
+            for (int g = 0; g < width; ++g)
+                if ((bits >> g & 1) != 0)
+                    x = section (states[g], scaled + g * GridDynamicEq::scaledSectionDoubles, x, xx);
+        }
+        return _mm_mul_pd (x, _mm_load_pd (scaled + groupGainAt));
+    }
+
+    /** The scaled sections of the group worked out again when the filtering ones are others
+        than those the key names. */
+    [[gnu::always_inline]] inline void keepScaled (const Group& group, double* scaled, int bits, int32_t& key) noexcept
+    {
+        if (bits != key && bits != 0)
         {
             scaleSections (group.bandRecords, group.offsets, scaled, bits);
             key = bits;
         }
-        __m256d xx = _mm256_insertf128_pd (_mm256_castpd128_pd256 (x), x, 1);
-        if (bits == 0xff)
+    }
+
+    void loadStates (const Group& group, __m256d* states) noexcept
+    {
+        for (int g = 0; g < width; ++g)
+            states[g] = _mm256_loadu_pd (reinterpret_cast<const double*> (&group.band (g).state));
+    }
+
+    /** The states of the lanes set in bits back into their records; the others did not move,
+        and the padding lanes, which share the spare band's record, are never among them. */
+    void storeStates (const Group& group, const __m256d* states, int bits) noexcept
+    {
+        for (int g = 0; g < width; ++g)
+            if ((bits >> g & 1) != 0)
+                _mm256_storeu_pd (reinterpret_cast<double*> (&group.band (g).state), states[g]);
+    }
+
+    /** Moves the cuts, redesigns and deactivates where the cuts ask for it, and returns the
+        lanes whose sections filter as a mask. The states of the lanes set in moved went through
+        the records around the events, which clear the states of the sections they stop. */
+    [[gnu::always_inline]] inline __m256 stepCuts (Group& group, bool frozen, const Rules& r, __m256& designChanged, int32_t& key,
+                                                   __m256d* states, int moved) noexcept
+    {
+        group.cut = movedCuts (group.cut, group.target, frozen ? r.zero : r.attack, r);
+
+        const __m256 idle = _mm256_andnot_ps (group.active, _mm256_cmp_ps (group.cut, r.activation, _CMP_LE_OQ));
+        const __m256 deactivating = _mm256_and_ps (group.active, _mm256_cmp_ps (group.cut, r.deactivation, _CMP_LT_OQ));
+        const __m256 filtering = _mm256_cmp_ps (_mm256_or_ps (idle, deactivating), r.zero, _CMP_EQ_OQ);
+        const __m256 gain = _mm256_mul_ps (_mm256_xor_ps (group.cut, r.sign), r.amount);
+        const __m256 step = _mm256_andnot_ps (r.sign, _mm256_sub_ps (gain, group.designed));
+        const __m256 redesigning = _mm256_and_ps (filtering, _mm256_cmp_ps (r.redesignStep, step, _CMP_LT_OQ));
+        const __m256 events = _mm256_or_ps (deactivating, redesigning);
+        if (_mm256_movemask_ps (events) != 0)
         {
-            for (int g = 0; g < width; ++g)
-                x = section (group.band (g), scaled + g * GridDynamicEq::scaledSectionDoubles, x, xx);
+            storeStates (group, states, moved);
+            applyEvents (group.bandRecords, group.offsets, group.designedAt, gain, _mm256_movemask_ps (deactivating),
+                         _mm256_movemask_ps (redesigning));
+            loadStates (group, states);
+            group.designed = _mm256_loadu_ps (group.designedAt);
+            key = -1;
+            designChanged = _mm256_or_ps (designChanged, events);
         }
-        else
-        {
-            for (; bits != 0; bits &= bits - 1)
-            {
-                const int g = __builtin_ctz (static_cast<unsigned> (bits));
-                x = section (group.band (g), scaled + g * GridDynamicEq::scaledSectionDoubles, x, xx);
-            }
-        }
-        return _mm_mul_pd (x, _mm_loadu_pd (scaled + groupGainAt));
+        group.active = filtering;
+        return filtering;
     }
 
     Group loadGroup (const Arrays& a, size_t first, const Rules& r) noexcept
@@ -220,12 +249,20 @@ namespace
         Double2* const signal = run.signal;
         const bool* const frozen = run.frozen;
         const int from = run.from, count = run.count;
+        double* const scaled = a.scaledSections + first * GridDynamicEq::scaledSectionDoubles;
+        int32_t key = a.scaleKeys[first / width];
+        __m256d states[width];
+        loadStates (group, states);
+        int moved = 0;
         __m256 lowest = r.unreached, highest = r.zero, designChanged = r.zero;
         for (int i = 0; i < count; ++i)
         {
             const int k = from + i;
-            const __m256 filtering = stepCuts (group, frozen[k], r, designChanged, a.scaleKeys[first / width]);
-            signal[k].v = filterPair (a, group, first, _mm256_movemask_ps (filtering), signal[k].v);
+            const __m256 filtering = stepCuts (group, frozen[k], r, designChanged, key, states, moved);
+            const int bits = _mm256_movemask_ps (filtering);
+            keepScaled (group, scaled, bits, key);
+            signal[k].v = filterPair (states, scaled, bits, signal[k].v);
+            moved |= bits;
 
             const __m256 filteredCut = _mm256_and_ps (filtering, group.cut);
             lowest = _mm256_min_ps (_mm256_blendv_ps (r.unreached, group.cut, filtering), lowest);
@@ -234,6 +271,8 @@ namespace
             largest[2 * i] = firstGroup ? filteredCut : _mm256_max_ps (filteredCut, largest[2 * i]);
             largest[2 * i + 1] = firstGroup ? highCut : _mm256_max_ps (highCut, largest[2 * i + 1]);
         }
+        storeStates (group, states, moved);
+        a.scaleKeys[first / width] = key;
         storeGroup (a, first, group, r);
         _mm256_storeu_ps (run.lowest + first, lowest);
         _mm256_storeu_ps (run.highest + first, highest);
@@ -261,8 +300,15 @@ namespace
         for (size_t first = 0; first < static_cast<size_t> (a.laneCount); first += width)
         {
             Group group = loadGroup (a, first, r);
-            const __m256 filtering = stepCuts (group, frozen, r, designChanged, a.scaleKeys[first / width]);
-            x = filterPair (a, group, first, _mm256_movemask_ps (filtering), x);
+            double* const scaled = a.scaledSections + first * GridDynamicEq::scaledSectionDoubles;
+            int32_t& key = a.scaleKeys[first / width];
+            __m256d states[width];
+            loadStates (group, states);
+            const __m256 filtering = stepCuts (group, frozen, r, designChanged, key, states, 0);
+            const int bits = _mm256_movemask_ps (filtering);
+            keepScaled (group, scaled, bits, key);
+            x = filterPair (states, scaled, bits, x);
+            storeStates (group, states, bits);
             storeGroup (a, first, group, r);
 
             const __m256 filteredCut = _mm256_and_ps (filtering, group.cut);
