@@ -21,7 +21,7 @@ namespace
 
     struct Rules
     {
-        __m256 zero, tiny, sign, one, attack, release, maxCut, activation, deactivation, redesignStep, amount, unreached;
+        __m256 zero, tiny, sign, one, attack, release, maxCut, activation, deactivation, redesignStep, negatedAmount, unreached;
     };
 
     Rules rulesOf (const GridRunLanes& run) noexcept
@@ -36,7 +36,7 @@ namespace
                  _mm256_set1_ps (gridBand::activationCutDb),
                  _mm256_set1_ps (gridBand::deactivationCutDb),
                  _mm256_set1_ps (gridBand::redesignStepDb),
-                 _mm256_set1_ps (run.amount),
+                 _mm256_set1_ps (-run.amount),
                  _mm256_set1_ps (FLT_MAX) };
     }
 
@@ -73,14 +73,17 @@ namespace
         }
     };
 
-    // The four-lane kernel's cut motion, operation for operation, so each cut rounds alike.
+    // The four-lane kernel's cut motion with each rounding the same, shortened where it is one
+    // chain from a cut to the next: both products are formed while the direction is told, and
+    // the snap to zero below tinyLevel goes beside the clamp. Below tinyLevel, negative cuts
+    // included, the snap and the clamp to [0, maxCut] agree on 0; above it the snap keeps the
+    // cut, and the clamp's floor cannot act as maxCut is never below 0.
     [[gnu::always_inline]] inline __m256 movedCuts (__m256 cut, __m256 target, __m256 rise, const Rules& r) noexcept
     {
         const __m256 towards = _mm256_sub_ps (target, cut);
-        const __m256 rate = _mm256_blendv_ps (r.release, rise, _mm256_cmp_ps (towards, r.zero, _CMP_GT_OQ));
-        cut = _mm256_add_ps (cut, _mm256_mul_ps (towards, rate));
-        cut = _mm256_blendv_ps (cut, r.zero, _mm256_cmp_ps (_mm256_andnot_ps (r.sign, cut), r.tiny, _CMP_LT_OQ));
-        return _mm256_max_ps (_mm256_min_ps (r.maxCut, cut), r.zero);
+        const __m256 rising = _mm256_cmp_ps (towards, r.zero, _CMP_GT_OQ);
+        cut = _mm256_add_ps (cut, _mm256_blendv_ps (_mm256_mul_ps (towards, r.release), _mm256_mul_ps (towards, rise), rising));
+        return _mm256_andnot_ps (_mm256_cmp_ps (cut, r.tiny, _CMP_LT_OQ), _mm256_min_ps (r.maxCut, cut));
     }
 
     [[gnu::noinline]] void applyEvents (unsigned char* bandRecords, const uint32_t* offsets, float* designed, __m256 gain,
@@ -144,16 +147,18 @@ namespace
         return next;
     }
 
-    /** The sections of the group that filter, their states in registers, on the pair x. Where
-        every band of the group cuts, as on a dense grid, the sections go in a straight line;
-        otherwise each is tested by a constant bit, which leaves every state in its register. */
-    [[gnu::always_inline]] inline __m128d filterPair (__m256d* states, const double* scaled, int bits, __m128d x) noexcept
+    /** The sections of the group that filter on the pair x, sectionOf (g, u, uu) running lane
+        g's. Where every band of the group cuts, as on a dense grid, the sections go in a
+        straight line; otherwise each is tested by a constant bit, so that states held in
+        registers stay there. */
+    template <typename SectionOf>
+    [[gnu::always_inline]] inline __m128d filterPair (const double* scaled, int bits, __m128d x, SectionOf&& sectionOf) noexcept
     {
         __m256d xx = _mm256_insertf128_pd (_mm256_castpd128_pd256 (x), x, 1);
         if (__builtin_expect (bits == 0xff, 1))
         {
             for (int g = 0; g < width; ++g)
-                x = section (states[g], scaled + g * GridDynamicEq::scaledSectionDoubles, x, xx);
+                x = sectionOf (g, x, xx);
         }
         else
         {
@@ -161,7 +166,7 @@ namespace
                 return x;
             for (int g = 0; g < width; ++g)
                 if ((bits >> g & 1) != 0)
-                    x = section (states[g], scaled + g * GridDynamicEq::scaledSectionDoubles, x, xx);
+                    x = sectionOf (g, x, xx);
         }
         return _mm_mul_pd (x, _mm_load_pd (scaled + groupGainAt));
     }
@@ -176,6 +181,14 @@ namespace
             key = bits;
         }
     }
+
+    /** The section states of a group held in registers over a run, and the lanes that filtered
+        since they were loaded, whose records are behind. */
+    struct HeldStates
+    {
+        __m256d lanes[width];
+        int moved;
+    };
 
     void loadStates (const Group& group, __m256d* states) noexcept
     {
@@ -193,26 +206,31 @@ namespace
     }
 
     /** Moves the cuts, redesigns and deactivates where the cuts ask for it, and returns the
-        lanes whose sections filter as a mask. The states of the lanes set in moved went through
-        the records around the events, which clear the states of the sections they stop. */
+        lanes whose sections filter as a mask. Held states, unless null, go through the records
+        around the events, which clear the states of the sections they stop. */
     [[gnu::always_inline]] inline __m256 stepCuts (Group& group, bool frozen, const Rules& r, __m256& designChanged, int32_t& key,
-                                                   __m256d* states, int moved) noexcept
+                                                   HeldStates* held) noexcept
     {
         group.cut = movedCuts (group.cut, group.target, frozen ? r.zero : r.attack, r);
 
-        const __m256 idle = _mm256_andnot_ps (group.active, _mm256_cmp_ps (group.cut, r.activation, _CMP_LE_OQ));
-        const __m256 deactivating = _mm256_and_ps (group.active, _mm256_cmp_ps (group.cut, r.deactivation, _CMP_LT_OQ));
-        const __m256 filtering = _mm256_cmp_ps (_mm256_or_ps (idle, deactivating), r.zero, _CMP_EQ_OQ);
-        const __m256 gain = _mm256_mul_ps (_mm256_xor_ps (group.cut, r.sign), r.amount);
+        // An active section keeps filtering down to the deactivation cut, an idle one starts
+        // above the activation cut. Where a section filters, its event is a redesign, where
+        // not, the deactivation of an active one.
+        const __m256 filtering = _mm256_blendv_ps (_mm256_cmp_ps (group.cut, r.activation, _CMP_NLE_UQ),
+                                                   _mm256_cmp_ps (group.cut, r.deactivation, _CMP_NLT_UQ), group.active);
+        const __m256 gain = _mm256_mul_ps (group.cut, r.negatedAmount);
         const __m256 step = _mm256_andnot_ps (r.sign, _mm256_sub_ps (gain, group.designed));
-        const __m256 redesigning = _mm256_and_ps (filtering, _mm256_cmp_ps (r.redesignStep, step, _CMP_LT_OQ));
-        const __m256 events = _mm256_or_ps (deactivating, redesigning);
+        const __m256 stepTooLarge = _mm256_cmp_ps (r.redesignStep, step, _CMP_LT_OQ);
+        const __m256 events = _mm256_blendv_ps (group.active, stepTooLarge, filtering);
         if (_mm256_movemask_ps (events) != 0)
         {
-            storeStates (group, states, moved);
-            applyEvents (group.bandRecords, group.offsets, group.designedAt, gain, _mm256_movemask_ps (deactivating),
-                         _mm256_movemask_ps (redesigning));
-            loadStates (group, states);
+            if (held != nullptr)
+                storeStates (group, held->lanes, held->moved);
+            applyEvents (group.bandRecords, group.offsets, group.designedAt, gain,
+                         _mm256_movemask_ps (_mm256_andnot_ps (filtering, group.active)),
+                         _mm256_movemask_ps (_mm256_and_ps (filtering, stepTooLarge)));
+            if (held != nullptr)
+                loadStates (group, held->lanes);
             group.designed = _mm256_loadu_ps (group.designedAt);
             key = -1;
             designChanged = _mm256_or_ps (designChanged, events);
@@ -251,18 +269,20 @@ namespace
         const int from = run.from, count = run.count;
         double* const scaled = a.scaledSections + first * GridDynamicEq::scaledSectionDoubles;
         int32_t key = a.scaleKeys[first / width];
-        __m256d states[width];
-        loadStates (group, states);
-        int moved = 0;
+        HeldStates held;
+        loadStates (group, held.lanes);
+        held.moved = 0;
+        const auto heldSection = [&] (int g, __m128d u, __m256d& uu)
+        { return section (held.lanes[g], scaled + g * GridDynamicEq::scaledSectionDoubles, u, uu); };
         __m256 lowest = r.unreached, highest = r.zero, designChanged = r.zero;
         for (int i = 0; i < count; ++i)
         {
             const int k = from + i;
-            const __m256 filtering = stepCuts (group, frozen[k], r, designChanged, key, states, moved);
+            const __m256 filtering = stepCuts (group, frozen[k], r, designChanged, key, &held);
             const int bits = _mm256_movemask_ps (filtering);
             keepScaled (group, scaled, bits, key);
-            signal[k].v = filterPair (states, scaled, bits, signal[k].v);
-            moved |= bits;
+            signal[k].v = filterPair (scaled, bits, signal[k].v, heldSection);
+            held.moved |= bits;
 
             const __m256 filteredCut = _mm256_and_ps (filtering, group.cut);
             lowest = _mm256_min_ps (_mm256_blendv_ps (r.unreached, group.cut, filtering), lowest);
@@ -271,7 +291,7 @@ namespace
             largest[2 * i] = firstGroup ? filteredCut : _mm256_max_ps (filteredCut, largest[2 * i]);
             largest[2 * i + 1] = firstGroup ? highCut : _mm256_max_ps (highCut, largest[2 * i + 1]);
         }
-        storeStates (group, states, moved);
+        storeStates (group, held.lanes, held.moved);
         a.scaleKeys[first / width] = key;
         storeGroup (a, first, group, r);
         _mm256_storeu_ps (run.lowest + first, lowest);
@@ -302,13 +322,18 @@ namespace
             Group group = loadGroup (a, first, r);
             double* const scaled = a.scaledSections + first * GridDynamicEq::scaledSectionDoubles;
             int32_t& key = a.scaleKeys[first / width];
-            __m256d states[width];
-            loadStates (group, states);
-            const __m256 filtering = stepCuts (group, frozen, r, designChanged, key, states, 0);
+            const __m256 filtering = stepCuts (group, frozen, r, designChanged, key, nullptr);
             const int bits = _mm256_movemask_ps (filtering);
             keepScaled (group, scaled, bits, key);
-            x = filterPair (states, scaled, bits, x);
-            storeStates (group, states, bits);
+            x = filterPair (scaled, bits, x,
+                            [&] (int g, __m128d u, __m256d& uu)
+                            {
+                                double* state = reinterpret_cast<double*> (&group.band (g).state);
+                                __m256d held = _mm256_loadu_pd (state);
+                                u = section (held, scaled + g * GridDynamicEq::scaledSectionDoubles, u, uu);
+                                _mm256_storeu_pd (state, held);
+                                return u;
+                            });
             storeGroup (a, first, group, r);
 
             const __m256 filteredCut = _mm256_and_ps (filtering, group.cut);
