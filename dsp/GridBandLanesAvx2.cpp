@@ -21,14 +21,14 @@ namespace
 
     struct Rules
     {
-        __m256 zero, tiny, sign, one, attack, release, maxCut, activation, deactivation, redesignStep, negatedAmount, unreached;
+        __m256 zero, tiny, magnitude, one, attack, release, maxCut, activation, deactivation, redesignStep, negatedAmount, unreached;
     };
 
     Rules rulesOf (const GridRunLanes& run) noexcept
     {
         return { _mm256_setzero_ps(),
                  _mm256_set1_ps (tinyLevel),
-                 _mm256_set1_ps (-0.0f),
+                 _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff)),
                  _mm256_set1_ps (1.0f),
                  _mm256_set1_ps (run.attack),
                  _mm256_set1_ps (run.release),
@@ -74,16 +74,17 @@ namespace
     };
 
     // The four-lane kernel's cut motion with each rounding the same, shortened where it is one
-    // chain from a cut to the next: both products are formed while the direction is told, and
-    // the snap to zero below tinyLevel goes beside the clamp. Below tinyLevel, negative cuts
-    // included, the snap and the clamp to [0, maxCut] agree on 0; above it the snap keeps the
-    // cut, and the clamp's floor cannot act as maxCut is never below 0.
+    // chain from a cut to the next. The cut moves by the products of cut - target, the exact
+    // negatives of the four-lane kernel's, both formed while the direction is told; the target
+    // can so stay in memory. The snap to zero below tinyLevel goes beside the clamp: below
+    // tinyLevel, negative cuts included, the two agree on 0; above it the snap keeps the cut,
+    // and the clamp's floor cannot act as maxCut is never below 0.
     [[gnu::always_inline]] inline __m256 movedCuts (__m256 cut, __m256 target, __m256 rise, const Rules& r) noexcept
     {
-        const __m256 towards = _mm256_sub_ps (target, cut);
-        const __m256 rising = _mm256_cmp_ps (towards, r.zero, _CMP_GT_OQ);
-        cut = _mm256_add_ps (cut, _mm256_blendv_ps (_mm256_mul_ps (towards, r.release), _mm256_mul_ps (towards, rise), rising));
-        return _mm256_andnot_ps (_mm256_cmp_ps (cut, r.tiny, _CMP_LT_OQ), _mm256_min_ps (r.maxCut, cut));
+        const __m256 away = _mm256_sub_ps (cut, target);
+        const __m256 rising = _mm256_cmp_ps (away, r.zero, _CMP_LT_OQ);
+        cut = _mm256_sub_ps (cut, _mm256_blendv_ps (_mm256_mul_ps (away, r.release), _mm256_mul_ps (away, rise), rising));
+        return _mm256_andnot_ps (_mm256_cmp_ps (cut, r.tiny, _CMP_LT_OQ), _mm256_min_ps (cut, r.maxCut));
     }
 
     [[gnu::noinline]] void applyEvents (unsigned char* bandRecords, const uint32_t* offsets, float* designed, __m256 gain,
@@ -182,14 +183,6 @@ namespace
         }
     }
 
-    /** The section states of a group held in registers over a run, and the lanes that filtered
-        since they were loaded, whose records are behind. */
-    struct HeldStates
-    {
-        __m256d lanes[width];
-        int moved;
-    };
-
     void loadStates (const Group& group, __m256d* states) noexcept
     {
         for (int g = 0; g < width; ++g)
@@ -206,34 +199,35 @@ namespace
     }
 
     /** Moves the cuts, redesigns and deactivates where the cuts ask for it, and returns the
-        lanes whose sections filter as a mask. Held states, unless null, go through the records
-        around the events, which clear the states of the sections they stop. */
-    [[gnu::always_inline]] inline __m256 stepCuts (Group& group, bool frozen, const Rules& r, __m256& designChanged, int32_t& key,
-                                                   HeldStates* held) noexcept
+        lanes whose sections filter as a mask. States held in registers, unless null, go through
+        the records around the events, which clear the states of the sections they stop; moved
+        are the lanes whose records are behind. */
+    [[gnu::always_inline]] inline __m256 stepCuts (Group& group, __m256 rise, const Rules& r, __m256& designChanged, int32_t& key,
+                                                   __m256d* held, int moved) noexcept
     {
-        group.cut = movedCuts (group.cut, group.target, frozen ? r.zero : r.attack, r);
+        group.cut = movedCuts (group.cut, group.target, rise, r);
 
         // An active section keeps filtering down to the deactivation cut, an idle one starts
-        // above the activation cut. Where a section filters, its event is a redesign, where
-        // not, the deactivation of an active one.
+        // above the activation cut. The tests ask for redesigns and for deactivations, active
+        // sections that stop, without forming either.
         const __m256 filtering = _mm256_blendv_ps (_mm256_cmp_ps (group.cut, r.activation, _CMP_NLE_UQ),
                                                    _mm256_cmp_ps (group.cut, r.deactivation, _CMP_NLT_UQ), group.active);
         const __m256 gain = _mm256_mul_ps (group.cut, r.negatedAmount);
-        const __m256 step = _mm256_andnot_ps (r.sign, _mm256_sub_ps (gain, group.designed));
-        const __m256 stepTooLarge = _mm256_cmp_ps (r.redesignStep, step, _CMP_LT_OQ);
-        const __m256 events = _mm256_blendv_ps (group.active, stepTooLarge, filtering);
-        if (_mm256_movemask_ps (events) != 0)
+        const __m256 step = _mm256_and_ps (_mm256_sub_ps (gain, group.designed), r.magnitude);
+        const __m256 stepTooLarge = _mm256_cmp_ps (step, r.redesignStep, _CMP_GT_OQ);
+        if (_mm256_testz_ps (filtering, stepTooLarge) == 0 || _mm256_testc_ps (filtering, group.active) == 0)
         {
+            const __m256 deactivating = _mm256_andnot_ps (filtering, group.active);
+            const __m256 redesigning = _mm256_and_ps (filtering, stepTooLarge);
             if (held != nullptr)
-                storeStates (group, held->lanes, held->moved);
-            applyEvents (group.bandRecords, group.offsets, group.designedAt, gain,
-                         _mm256_movemask_ps (_mm256_andnot_ps (filtering, group.active)),
-                         _mm256_movemask_ps (_mm256_and_ps (filtering, stepTooLarge)));
+                storeStates (group, held, moved);
+            applyEvents (group.bandRecords, group.offsets, group.designedAt, gain, _mm256_movemask_ps (deactivating),
+                         _mm256_movemask_ps (redesigning));
             if (held != nullptr)
-                loadStates (group, held->lanes);
+                loadStates (group, held);
             group.designed = _mm256_loadu_ps (group.designedAt);
             key = -1;
-            designChanged = _mm256_or_ps (designChanged, events);
+            designChanged = _mm256_or_ps (designChanged, _mm256_or_ps (deactivating, redesigning));
         }
         group.active = filtering;
         return filtering;
@@ -260,38 +254,37 @@ namespace
 
     // The first group starts each sample's largest cuts, so they need no clearing beforehand.
     template <bool firstGroup>
-    void filterGroup (const GridRunLanes& run, size_t first, const Rules& r, __m256* largest) noexcept
+    void filterGroup (const GridRunLanes& run, size_t first, const Rules& r, const __m256* rises, __m256* largest) noexcept
     {
         const Arrays a = arraysOf (run);
         Group group = loadGroup (a, first, r);
         Double2* const signal = run.signal;
-        const bool* const frozen = run.frozen;
         const int from = run.from, count = run.count;
         double* const scaled = a.scaledSections + first * GridDynamicEq::scaledSectionDoubles;
         int32_t key = a.scaleKeys[first / width];
-        HeldStates held;
-        loadStates (group, held.lanes);
-        held.moved = 0;
+        __m256d held[width];
+        loadStates (group, held);
+        int moved = 0;
         const auto heldSection = [&] (int g, __m128d u, __m256d& uu)
-        { return section (held.lanes[g], scaled + g * GridDynamicEq::scaledSectionDoubles, u, uu); };
+        { return section (held[g], scaled + g * GridDynamicEq::scaledSectionDoubles, u, uu); };
         __m256 lowest = r.unreached, highest = r.zero, designChanged = r.zero;
         for (int i = 0; i < count; ++i)
         {
             const int k = from + i;
-            const __m256 filtering = stepCuts (group, frozen[k], r, designChanged, key, &held);
+            const __m256 filtering = stepCuts (group, rises[i], r, designChanged, key, held, moved);
             const int bits = _mm256_movemask_ps (filtering);
             keepScaled (group, scaled, bits, key);
             signal[k].v = filterPair (scaled, bits, signal[k].v, heldSection);
-            held.moved |= bits;
+            moved |= bits;
 
             const __m256 filteredCut = _mm256_and_ps (filtering, group.cut);
-            lowest = _mm256_min_ps (_mm256_blendv_ps (r.unreached, group.cut, filtering), lowest);
+            lowest = _mm256_blendv_ps (lowest, _mm256_min_ps (group.cut, lowest), filtering);
             highest = _mm256_max_ps (filteredCut, highest);
             const __m256 highCut = _mm256_and_ps (group.high, filteredCut);
             largest[2 * i] = firstGroup ? filteredCut : _mm256_max_ps (filteredCut, largest[2 * i]);
             largest[2 * i + 1] = firstGroup ? highCut : _mm256_max_ps (highCut, largest[2 * i + 1]);
         }
-        storeStates (group, held.lanes, held.moved);
+        storeStates (group, held, moved);
         a.scaleKeys[first / width] = key;
         storeGroup (a, first, group, r);
         _mm256_storeu_ps (run.lowest + first, lowest);
@@ -314,7 +307,7 @@ namespace
     {
         const Arrays a = arraysOf (run);
         const int k = run.from;
-        const bool frozen = run.frozen[k];
+        const __m256 rise = run.frozen[k] ? r.zero : r.attack;
         __m256 largest = r.zero, largestHigh = r.zero, designChanged = r.zero;
         __m128d x = run.signal[k].v;
         for (size_t first = 0; first < static_cast<size_t> (a.laneCount); first += width)
@@ -322,7 +315,7 @@ namespace
             Group group = loadGroup (a, first, r);
             double* const scaled = a.scaledSections + first * GridDynamicEq::scaledSectionDoubles;
             int32_t& key = a.scaleKeys[first / width];
-            const __m256 filtering = stepCuts (group, frozen, r, designChanged, key, nullptr);
+            const __m256 filtering = stepCuts (group, rise, r, designChanged, key, nullptr, 0);
             const int bits = _mm256_movemask_ps (filtering);
             keepScaled (group, scaled, bits, key);
             x = filterPair (scaled, bits, x,
@@ -355,10 +348,14 @@ void eightLanesAvx2 (const GridRunLanes& run) noexcept
         filterSample (run, r);
         return;
     }
+    // Each sample's rise for the cuts as a whole register, which the products take from memory.
+    __m256 rises[GridDynamicEq::maxRunLength];
+    for (int i = 0; i < run.count; ++i)
+        rises[i] = run.frozen[run.from + i] ? r.zero : r.attack;
     __m256 largest[2 * GridDynamicEq::maxRunLength];
-    filterGroup<true> (run, 0, r, largest);
+    filterGroup<true> (run, 0, r, rises, largest);
     for (size_t first = width; first < static_cast<size_t> (run.laneCount); first += width)
-        filterGroup<false> (run, first, r, largest);
+        filterGroup<false> (run, first, r, rises, largest);
     for (int i = 0; i < run.count; ++i)
     {
         const int k = run.from + i;
