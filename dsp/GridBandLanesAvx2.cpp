@@ -32,7 +32,7 @@ namespace
                  _mm256_set1_ps (1.0f),
                  _mm256_set1_ps (run.attack),
                  _mm256_set1_ps (run.release),
-                 _mm256_set1_ps (run.maxCut),
+                 _mm256_max_ps (_mm256_set1_ps (run.maxCut), _mm256_setzero_ps()), // no -0 either
                  _mm256_set1_ps (gridBand::activationCutDb),
                  _mm256_set1_ps (gridBand::deactivationCutDb),
                  _mm256_set1_ps (gridBand::redesignStepDb),
@@ -77,8 +77,8 @@ namespace
     // chain from a cut to the next. The cut moves by the products of cut - target, the exact
     // negatives of the four-lane kernel's, both formed while the direction is told; the target
     // can so stay in memory. The snap to zero below tinyLevel goes beside the clamp: below
-    // tinyLevel, negative cuts included, the two agree on 0; above it the snap keeps the cut,
-    // and the clamp's floor cannot act as maxCut is never below 0.
+    // tinyLevel, negative cuts included, the two agree on +0; above it the snap keeps the cut,
+    // and the clamp's floor cannot act as the rules raise maxCut to +0.
     [[gnu::always_inline]] inline __m256 movedCuts (__m256 cut, __m256 target, __m256 rise, const Rules& r) noexcept
     {
         const __m256 away = _mm256_sub_ps (cut, target);
@@ -198,12 +198,18 @@ namespace
                 _mm256_storeu_pd (reinterpret_cast<double*> (&group.band (g).state), states[g]);
     }
 
+    /** The lanes whose lowest cut over a run is reached, those that filtered on it. */
+    int reachedLanes (__m256 lowest, const Rules& r) noexcept
+    {
+        return _mm256_movemask_ps (_mm256_cmp_ps (lowest, r.unreached, _CMP_LT_OQ));
+    }
+
     /** Moves the cuts, redesigns and deactivates where the cuts ask for it, and returns the
         lanes whose sections filter as a mask. States held in registers, unless null, go through
-        the records around the events, which clear the states of the sections they stop; moved
-        are the lanes whose records are behind. */
+        the records around the events, which clear the states of the sections they stop; the
+        records are behind where a section filtered since, where the lowest cut is reached. */
     [[gnu::always_inline]] inline __m256 stepCuts (Group& group, __m256 rise, const Rules& r, __m256& designChanged, int32_t& key,
-                                                   __m256d* held, int moved) noexcept
+                                                   __m256d* held, __m256 lowest) noexcept
     {
         group.cut = movedCuts (group.cut, group.target, rise, r);
 
@@ -220,7 +226,7 @@ namespace
             const __m256 deactivating = _mm256_andnot_ps (filtering, group.active);
             const __m256 redesigning = _mm256_and_ps (filtering, stepTooLarge);
             if (held != nullptr)
-                storeStates (group, held, moved);
+                storeStates (group, held, reachedLanes (lowest, r));
             applyEvents (group.bandRecords, group.offsets, group.designedAt, gain, _mm256_movemask_ps (deactivating),
                          _mm256_movemask_ps (redesigning));
             if (held != nullptr)
@@ -252,8 +258,6 @@ namespace
         _mm256_storeu_ps (a.active + first, _mm256_and_ps (group.active, r.one));
     }
 
-    // The first group starts each sample's largest cuts, so they need no clearing beforehand.
-    template <bool firstGroup>
     void filterGroup (const GridRunLanes& run, size_t first, const Rules& r, const __m256* rises, __m256* largest) noexcept
     {
         const Arrays a = arraysOf (run);
@@ -264,27 +268,25 @@ namespace
         int32_t key = a.scaleKeys[first / width];
         __m256d held[width];
         loadStates (group, held);
-        int moved = 0;
         const auto heldSection = [&] (int g, __m128d u, __m256d& uu)
         { return section (held[g], scaled + g * GridDynamicEq::scaledSectionDoubles, u, uu); };
         __m256 lowest = r.unreached, highest = r.zero, designChanged = r.zero;
         for (int i = 0; i < count; ++i)
         {
             const int k = from + i;
-            const __m256 filtering = stepCuts (group, rises[i], r, designChanged, key, held, moved);
+            const __m256 filtering = stepCuts (group, rises[i], r, designChanged, key, held, lowest);
             const int bits = _mm256_movemask_ps (filtering);
             keepScaled (group, scaled, bits, key);
             signal[k].v = filterPair (scaled, bits, signal[k].v, heldSection);
-            moved |= bits;
 
             const __m256 filteredCut = _mm256_and_ps (filtering, group.cut);
             lowest = _mm256_blendv_ps (lowest, _mm256_min_ps (group.cut, lowest), filtering);
             highest = _mm256_max_ps (filteredCut, highest);
             const __m256 highCut = _mm256_and_ps (group.high, filteredCut);
-            largest[2 * i] = firstGroup ? filteredCut : _mm256_max_ps (filteredCut, largest[2 * i]);
-            largest[2 * i + 1] = firstGroup ? highCut : _mm256_max_ps (highCut, largest[2 * i + 1]);
+            largest[2 * i] = _mm256_max_ps (filteredCut, largest[2 * i]);
+            largest[2 * i + 1] = _mm256_max_ps (highCut, largest[2 * i + 1]);
         }
-        storeStates (group, held, moved);
+        storeStates (group, held, reachedLanes (lowest, r));
         a.scaleKeys[first / width] = key;
         storeGroup (a, first, group, r);
         _mm256_storeu_ps (run.lowest + first, lowest);
@@ -315,7 +317,7 @@ namespace
             Group group = loadGroup (a, first, r);
             double* const scaled = a.scaledSections + first * GridDynamicEq::scaledSectionDoubles;
             int32_t& key = a.scaleKeys[first / width];
-            const __m256 filtering = stepCuts (group, rise, r, designChanged, key, nullptr, 0);
+            const __m256 filtering = stepCuts (group, rise, r, designChanged, key, nullptr, r.unreached);
             const int bits = _mm256_movemask_ps (filtering);
             keepScaled (group, scaled, bits, key);
             x = filterPair (scaled, bits, x,
@@ -350,12 +352,14 @@ void eightLanesAvx2 (const GridRunLanes& run) noexcept
     }
     // Each sample's rise for the cuts as a whole register, which the products take from memory.
     __m256 rises[GridDynamicEq::maxRunLength];
-    for (int i = 0; i < run.count; ++i)
-        rises[i] = run.frozen[run.from + i] ? r.zero : r.attack;
     __m256 largest[2 * GridDynamicEq::maxRunLength];
-    filterGroup<true> (run, 0, r, rises, largest);
-    for (size_t first = width; first < static_cast<size_t> (run.laneCount); first += width)
-        filterGroup<false> (run, first, r, rises, largest);
+    for (int i = 0; i < run.count; ++i)
+    {
+        rises[i] = run.frozen[run.from + i] ? r.zero : r.attack;
+        largest[2 * i] = largest[2 * i + 1] = r.zero;
+    }
+    for (size_t first = 0; first < static_cast<size_t> (run.laneCount); first += width)
+        filterGroup (run, first, r, rises, largest);
     for (int i = 0; i < run.count; ++i)
     {
         const int k = run.from + i;
