@@ -218,7 +218,7 @@ namespace
         // sections that stop, without forming either.
         const __m256 filtering = _mm256_blendv_ps (_mm256_cmp_ps (group.cut, r.activation, _CMP_NLE_UQ),
                                                    _mm256_cmp_ps (group.cut, r.deactivation, _CMP_NLT_UQ), group.active);
-        const __m256 gain = _mm256_mul_ps (group.cut, r.negatedAmount);
+        const __m256 gain = _mm256_mul_ps (group.cut, r.negatedAmount); // exactly -(cut amount)
         const __m256 step = _mm256_and_ps (_mm256_sub_ps (gain, group.designed), r.magnitude);
         const __m256 stepTooLarge = _mm256_cmp_ps (step, r.redesignStep, _CMP_GT_OQ);
         if (_mm256_testz_ps (filtering, stepTooLarge) == 0 || _mm256_testc_ps (filtering, group.active) == 0)
@@ -351,6 +351,7 @@ void eightLanesAvx2 (const GridRunLanes& run) noexcept
         return;
     }
     // Each sample's rise for the cuts as a whole register, which the products take from memory.
+    // The largest cuts start at +0, which no cut is below, so the first group's set them.
     __m256 rises[GridDynamicEq::maxRunLength];
     __m256 largest[2 * GridDynamicEq::maxRunLength];
     for (int i = 0; i < run.count; ++i)
