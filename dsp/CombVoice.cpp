@@ -107,11 +107,6 @@ void CombVoice::glideRamp (int n) noexcept
         silent = true;
 }
 
-float CombVoice::glideAt (int sample) const noexcept
-{
-    return static_cast<float> (std::min (rampPos + sample + 1, hop)) / static_cast<float> (hop);
-}
-
 float CombVoice::glideReached() const noexcept
 {
     return static_cast<float> (rampPos) / static_cast<float> (hop);

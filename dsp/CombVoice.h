@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "dsp/Radix2Fft.h"
 
 #include <array>
@@ -66,7 +68,10 @@ private:
     const Radix2Fft* foldTransformFor (int length) const noexcept;
 
     /** How far the glide is at the run's sample, counted from the glide's start. */
-    float glideAt (int sample) const noexcept;
+    float glideAt (int sample) const noexcept
+    {
+        return static_cast<float> (std::min (rampPos + sample + 1, hop)) / static_cast<float> (hop);
+    }
     /** How far the glide has come so far. */
     float glideReached() const noexcept;
     void glideRamp (int n) noexcept;

@@ -63,15 +63,20 @@ void CombVoice::interpolate (const float* left, const float* right, float* takeL
         const float glide = glideAt (i);
         const Taps taps = tapsAt (point, mask);
         float take[2] = { 0.0f, 0.0f };
-        for (size_t j = 0; j < 4; ++j)
+        // The four points lie in a row but where they wrap round the table's end.
+        const bool inARow = taps.first + 3 <= mask;
+        for (size_t c = 0; c < 2; ++c)
         {
-            const size_t slot = (taps.first + j) & mask;
-            for (size_t c = 0; c < 2; ++c)
+            const size_t channel = c * points;
+            float* const foldOf = fold.data() + channel;
+            const float* const from = periodFrom.data() + channel;
+            const float* const step = periodStep.data() + channel;
+            for (size_t j = 0; j < 4; ++j)
             {
-                const size_t at = c * points + slot;
+                const size_t slot = inARow ? taps.first + j : (taps.first + j) & mask;
                 if constexpr (summing)
-                    fold[at] += taps.weight[j] * (c == 0 ? left[i] : right[i]);
-                take[c] += taps.weight[j] * (periodFrom[at] + glide * periodStep[at]);
+                    foldOf[slot] += taps.weight[j] * (c == 0 ? left[i] : right[i]);
+                take[c] += taps.weight[j] * (from[slot] + glide * step[slot]);
             }
         }
         takeLeft[i] = take[0];
