@@ -27,9 +27,6 @@ public:
     int getSize() const noexcept { return size; }
 
 private:
-    template <int half>
-    void shortButterflies (float* re, float* im, int total) const noexcept;
-
     int32_t size = 0;
     const simd::Kernels* passKernels = nullptr;
     // The twiddles of each pass side by side: the pass of half-length h reads h values from
