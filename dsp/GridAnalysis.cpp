@@ -185,16 +185,18 @@ double GridAnalysis::medianOfGathered (int count) noexcept
 }
 
 // Up to 32 values, the common neighbourhood, sort in registers faster than selection splits
-// them; the padding sorts above every value.
+// them. Padding below every value on one side and above it on the other, as much on each,
+// puts the middle of the values in the middle of the 32, which the network finds before it
+// has sorted them.
 double GridAnalysis::medianBySorting (int count) noexcept
 {
-    const auto n = static_cast<size_t> (count);
-    std::copy (scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t> (n), selection.begin());
-    std::fill (selection.begin() + static_cast<std::ptrdiff_t> (n), selection.begin() + sortedCapacity,
-               std::numeric_limits<float>::infinity());
-    sortThirtyTwo (selection.data());
-    const float upper = selection[n / 2];
-    return count % 2 != 0 ? upper : 0.5 * (double (upper) + selection[n / 2 - 1]);
+    const auto n = static_cast<std::ptrdiff_t> (count);
+    const std::ptrdiff_t below = (sortedCapacity - n) / 2;
+    std::fill_n (selection.begin(), below, -std::numeric_limits<float>::infinity());
+    std::copy_n (scratch.begin(), n, selection.begin() + below);
+    std::fill (selection.begin() + below + n, selection.begin() + sortedCapacity, std::numeric_limits<float>::infinity());
+    const auto [lower, upper] = middlePairOfThirtyTwo (selection.data());
+    return count % 2 != 0 ? lower : 0.5 * (double (upper) + lower);
 }
 
 double GridAnalysis::medianBySelection (int count) noexcept
