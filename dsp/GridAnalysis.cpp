@@ -110,19 +110,13 @@ void GridAnalysis::transformColumns (int group) noexcept
 void GridAnalysis::computeSpectrum() noexcept
 {
     columns.finish (re.data(), im.data());
-    fft.splitBins (re.data(), im.data(), 0, binCount - 1, spectrumRe.data(), spectrumIm.data());
+    fft.splitBinsAndPowers (re.data(), im.data(), 0, binCount - 1, spectrumRe.data(), spectrumIm.data(), power.data());
 
     // Four sums side by side, so that the additions do not wait on one another.
     double sums[4] = {};
     for (size_t k = 0; k < static_cast<size_t> (binCount); k += 4)
         for (size_t lane = 0; lane < 4; ++lane)
-        {
-            const double real = spectrumRe[k + lane];
-            const double imaginary = spectrumIm[k + lane];
-            const double binPower = real * real + imaginary * imaginary;
-            power[k + lane] = static_cast<float> (binPower);
-            sums[lane] += binPower;
-        }
+            sums[lane] += power[k + lane];
     const double total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     silent = total / binCount < silentMeanPower;
 }

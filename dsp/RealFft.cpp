@@ -30,7 +30,8 @@ void RealFft::prepare (int n, const simd::Kernels& kernels)
 // Bin k of the even values' transform is (Z[k] + conj Z[M - k]) / 2 and of the odd values'
 // (Z[k] - conj Z[M - k]) / 2j, with M the half size and Z[M] = Z[0]; X[k] is the first plus
 // e^(-j 2 pi k / n) times the second.
-void RealFft::splitBins (const float* zRe, const float* zIm, int first, int last, float* xRe, float* xIm) const noexcept
+template <bool withPowers>
+void RealFft::split (const float* zRe, const float* zIm, int first, int last, float* xRe, float* xIm, float* power) const noexcept
 {
     const int half = getHalfSize();
     const float* c = splitCos.data();
@@ -39,8 +40,12 @@ void RealFft::splitBins (const float* zRe, const float* zIm, int first, int last
         const float ar = zRe[k], ai = zIm[k];
         const float evenRe = 0.5f * (ar + br), evenIm = 0.5f * (ai - bi);
         const float oddRe = 0.5f * (ai + bi), oddIm = 0.5f * (br - ar);
-        xRe[k] = evenRe + (c[k] * oddRe + s[k] * oddIm);
-        xIm[k] = evenIm + (c[k] * oddIm - s[k] * oddRe);
+        const float re = evenRe + (c[k] * oddRe + s[k] * oddIm);
+        const float im = evenIm + (c[k] * oddIm - s[k] * oddRe);
+        xRe[k] = re;
+        xIm[k] = im;
+        if constexpr (withPowers)
+            power[k] = re * re + im * im;
     };
     int k = first;
     if (k == 0)
@@ -58,11 +63,26 @@ void RealFft::splitBins (const float* zRe, const float* zIm, int first, int last
         const Float4 evenRe = halfLane * (ar + br), evenIm = halfLane * (ai - bi);
         const Float4 oddRe = halfLane * (ai + bi), oddIm = halfLane * (br - ar);
         const Float4 ck = Float4::load (c + k), sk = Float4::load (s + k);
-        (evenRe + (ck * oddRe + sk * oddIm)).store (xRe + k);
-        (evenIm + (ck * oddIm - sk * oddRe)).store (xIm + k);
+        const Float4 re = evenRe + (ck * oddRe + sk * oddIm);
+        const Float4 im = evenIm + (ck * oddIm - sk * oddRe);
+        re.store (xRe + k);
+        im.store (xIm + k);
+        if constexpr (withPowers)
+            (re * re + im * im).store (power + k);
     }
     for (; k <= last; ++k)
         bin (k, zRe[half - k], zIm[half - k]);
+}
+
+void RealFft::splitBins (const float* zRe, const float* zIm, int first, int last, float* xRe, float* xIm) const noexcept
+{
+    split<false> (zRe, zIm, first, last, xRe, xIm, nullptr);
+}
+
+void RealFft::splitBinsAndPowers (const float* zRe, const float* zIm, int first, int last, float* xRe, float* xIm,
+                                  float* power) const noexcept
+{
+    split<true> (zRe, zIm, first, last, xRe, xIm, power);
 }
 #endif
 } // namespace velt

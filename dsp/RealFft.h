@@ -28,7 +28,14 @@ public:
         from Z; 0 <= first <= last < getHalfSize(). */
     void splitBins (const float* zRe, const float* zIm, int first, int last, float* xRe, float* xIm) const noexcept;
 
+    /** The same bins, and their powers |X[k]|^2 into power[first..last], in the same sweep. */
+    void splitBinsAndPowers (const float* zRe, const float* zIm, int first, int last, float* xRe, float* xIm,
+                             float* power) const noexcept;
+
 private:
+    template <bool withPowers>
+    void split (const float* zRe, const float* zIm, int first, int last, float* xRe, float* xIm, float* power) const noexcept;
+
     Radix2Fft halfFft;
     int size = 0;
     // e^(-j 2 pi k / n) below the half size.

@@ -30,19 +30,26 @@ Spectrum complexSpectrum (const std::vector<float>& x)
     return s;
 }
 
+/** The half-length transform Z of x's values in pairs. */
+Spectrum pairTransform (const velt::RealFft& fft, const std::vector<float>& x)
+{
+    const auto half = static_cast<size_t> (fft.getHalfSize());
+    Spectrum z { std::vector<float> (half), std::vector<float> (half) };
+    for (size_t m = 0; m < half; ++m)
+    {
+        z.re[m] = x[2 * m];
+        z.im[m] = x[2 * m + 1];
+    }
+    fft.transformPairs (z.re.data(), z.im.data());
+    return z;
+}
+
 /** Bins first..last of x's transform through fft; the other bins keep the value -1. */
 Spectrum realSpectrum (const velt::RealFft& fft, const std::vector<float>& x, int first, int last)
 {
-    const auto half = static_cast<size_t> (fft.getHalfSize());
-    std::vector<float> zRe (half), zIm (half);
-    for (size_t m = 0; m < half; ++m)
-    {
-        zRe[m] = x[2 * m];
-        zIm[m] = x[2 * m + 1];
-    }
-    fft.transformPairs (zRe.data(), zIm.data());
-    Spectrum s { std::vector<float> (half, -1.0f), std::vector<float> (half, -1.0f) };
-    fft.splitBins (zRe.data(), zIm.data(), first, last, s.re.data(), s.im.data());
+    const Spectrum z = pairTransform (fft, x);
+    Spectrum s { std::vector<float> (z.re.size(), -1.0f), std::vector<float> (z.re.size(), -1.0f) };
+    fft.splitBins (z.re.data(), z.im.data(), first, last, s.re.data(), s.im.data());
     return s;
 }
 } // namespace
@@ -75,23 +82,32 @@ TEST (RealFft, GivesTheComplexTransformOfTheRealSequence)
 }
 
 // The split runs four bins to a register and the rest one by one: any range gives each bin
-// it covers exactly what the whole range gives it, and writes no other.
+// it covers exactly what the whole range gives it, and writes no other; the split with powers
+// gives the same bins and the power of each.
 TEST (RealFft, AnyRangeOfBinsIsThatPartOfTheWhole)
 {
     velt::RealFft fft;
     fft.prepare (64, velt::simd::kernelsForThisMachine());
     const auto x = noise (64, 3);
     const Spectrum whole = realSpectrum (fft, x, 0, 31);
+    const Spectrum z = pairTransform (fft, x);
     const std::pair<int, int> ranges[] = { { 0, 0 }, { 1, 1 }, { 1, 4 }, { 3, 9 }, { 5, 31 }, { 28, 31 }, { 31, 31 } };
     for (auto [first, last] : ranges)
     {
         const Spectrum part = realSpectrum (fft, x, first, last);
+        Spectrum powered { std::vector<float> (32, -1.0f), std::vector<float> (32, -1.0f) };
+        std::vector<float> power (32, -1.0f);
+        fft.splitBinsAndPowers (z.re.data(), z.im.data(), first, last, powered.re.data(), powered.im.data(), power.data());
         for (int k = 0; k < 32; ++k)
         {
             const auto i = static_cast<size_t> (k);
             const bool inside = k >= first && k <= last;
             EXPECT_EQ (part.re[i], inside ? whole.re[i] : -1.0f) << first << ".." << last << ", bin " << k;
             EXPECT_EQ (part.im[i], inside ? whole.im[i] : -1.0f) << first << ".." << last << ", bin " << k;
+            EXPECT_EQ (powered.re[i], part.re[i]) << first << ".." << last << ", bin " << k;
+            EXPECT_EQ (powered.im[i], part.im[i]) << first << ".." << last << ", bin " << k;
+            const float expectedPower = whole.re[i] * whole.re[i] + whole.im[i] * whole.im[i];
+            EXPECT_FLOAT_EQ (power[i], inside ? expectedPower : -1.0f) << first << ".." << last << ", bin " << k;
         }
     }
 }
