@@ -33,10 +33,8 @@ public:
                              float* power) const noexcept;
 
 private:
-    template <bool withPowers>
-    void split (const float* zRe, const float* zIm, int first, int last, float* xRe, float* xIm, float* power) const noexcept;
-
     Radix2Fft halfFft;
+    void (*splitKernel) (const RealSplit& split) noexcept = nullptr;
     int size = 0;
     // e^(-j 2 pi k / n) below the half size.
     std::vector<float> splitCos, splitSin;

@@ -7,6 +7,7 @@ namespace velt
 struct BiasedSaturator;
 struct Double2;
 struct GridRunLanes;
+struct RealSplit;
 }
 
 namespace velt::simd
@@ -20,6 +21,8 @@ struct Kernels
     /** Every pass of `count` complex transforms of `size` values whose values stand in
         bit-reversed order, in place, from Radix2Fft's twiddle tables (see fftPasses). */
     void (*bitReversedPasses) (float* re, float* im, int count, int size, const float* cosTable, const float* sinTable) noexcept;
+    /** Splits a half-length complex transform into a real sequence's bins (see RealSplit). */
+    void (*splitBins) (const RealSplit& split) noexcept;
     /** Moves the cuts and filters one run through the grid's band cascade. */
     void (*filterGridRun) (const GridRunLanes& run) noexcept;
     /** Saturates n samples held as double pairs in place, for the colour stages. */
