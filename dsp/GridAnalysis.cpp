@@ -2,6 +2,7 @@
 
 #include "dsp/KthSmallest.h"
 #include "dsp/SortThirtyTwo.h"
+#include "dsp/simd/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,12 +113,14 @@ void GridAnalysis::computeSpectrum() noexcept
     columns.finish (re.data(), im.data());
     fft.splitBinsAndPowers (re.data(), im.data(), 0, binCount - 1, spectrumRe.data(), spectrumIm.data(), power.data());
 
-    // Four sums side by side, so that the additions do not wait on one another.
-    double sums[4] = {};
-    for (size_t k = 0; k < static_cast<size_t> (binCount); k += 4)
-        for (size_t lane = 0; lane < 4; ++lane)
-            sums[lane] += power[k + lane];
-    const double total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    // Sixteen float sums side by side, so that the additions do not wait on one another: the
+    // total only tells silence from a signal, far from where float roundings would matter.
+    Float4 sums[4] = { Float4 (0.0f), Float4 (0.0f), Float4 (0.0f), Float4 (0.0f) };
+    for (int k = 0; k < binCount; k += 16)
+        for (int i = 0; i < 4; ++i)
+            sums[i] = sums[i] + Float4::load (power.data() + k + 4 * i);
+    const Float4 sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    const double total = (double (sum.lane (0)) + sum.lane (1)) + (double (sum.lane (2)) + sum.lane (3));
     silent = total / binCount < silentMeanPower;
 }
 
