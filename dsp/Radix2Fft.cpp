@@ -37,11 +37,13 @@ void Radix2Fft::prepare (int n, const simd::Kernels& kernels)
     }
 
     swaps.clear();
+    reversedPosition.resize (static_cast<size_t> (size));
     for (int i = 0; i < size; ++i)
     {
         int reversed = 0;
         for (int b = 0; b < bits; ++b)
             reversed |= ((i >> b) & 1) << (bits - 1 - b);
+        reversedPosition[static_cast<size_t> (i)] = reversed;
         if (i < reversed)
             swaps.push_back ({ i, reversed });
     }

@@ -24,6 +24,11 @@ public:
         transform Z of the half-length complex sequence. */
     void transformPairs (float* re, float* im) const noexcept { halfFft.forward (re, im); }
 
+    /** The same, for pairs the caller wrote straight to their bit-reversed places: pair m to
+        pairPositions()[m]. */
+    void transformReorderedPairs (float* re, float* im) const noexcept { halfFft.forwardFromBitReversed (re, im); }
+    const int32_t* pairPositions() const noexcept { return halfFft.bitReversedPositions(); }
+
     /** Bins first..last of the real sequence's transform, X[k] = sum x[t] e^(-j 2 pi k t / n),
         from Z; 0 <= first <= last < getHalfSize(). */
     void splitBins (const float* zRe, const float* zIm, int first, int last, float* xRe, float* xIm) const noexcept;

@@ -124,3 +124,27 @@ TEST (RealFft, AnyRangeOfBinsIsThatPartOfTheWhole)
         }
     }
 }
+
+// Pairs written straight to their bit-reversed places transform into the same Z, bit for bit.
+TEST (RealFft, ReorderedPairsGiveTheSameTransform)
+{
+    for (int n : { 8, 64, 8192 })
+    {
+        SCOPED_TRACE (n);
+        velt::RealFft fft;
+        fft.prepare (n, velt::simd::kernelsForThisMachine());
+        const auto x = noise (n, 4);
+        const Spectrum z = pairTransform (fft, x);
+        const auto half = static_cast<size_t> (fft.getHalfSize());
+        Spectrum reordered { std::vector<float> (half), std::vector<float> (half) };
+        for (size_t m = 0; m < half; ++m)
+        {
+            const auto at = static_cast<size_t> (fft.pairPositions()[m]);
+            reordered.re[at] = x[2 * m];
+            reordered.im[at] = x[2 * m + 1];
+        }
+        fft.transformReorderedPairs (reordered.re.data(), reordered.im.data());
+        EXPECT_EQ (reordered.re, z.re);
+        EXPECT_EQ (reordered.im, z.im);
+    }
+}
