@@ -10,13 +10,6 @@ namespace velt::fftPasses
     four butterflies to a Float4. */
 void fourLanes (float* re, float* im, int count, int size, const float* cosTable, const float* sinTable) noexcept;
 
-/** The two passes of half-length 1 and 2 over `total` values, a multiple of eight. */
-void shortPasses (float* re, float* im, int total, const float* cosTable, const float* sinTable) noexcept;
-
-/** A + W B into A and A - W B into B for every butterfly of the pass, W = cos - j sin: four
-    butterflies to a Float4, the rest one by one. */
-void fourLanePass (float* re, float* im, int total, int half, const float* cosines, const float* sines) noexcept;
-
 #if VELT_SIMD_X86_LEVELS
 /** The same passes for processors with AVX, two of them to one sweep over the values and eight
     butterflies to a register: the same operations on each value, so the same results, but for

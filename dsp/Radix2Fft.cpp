@@ -112,6 +112,39 @@ namespace
             scatterHigh (b.iA, b.iB).store (im + start + 4);
         }
     }
+
+    /** A + W B into A and A - W B into B for every butterfly of the pass, W = cos - j sin: four
+        butterflies to a Float4, the rest one by one. */
+    void fourLanePass (float* re, float* im, int size, int half, const float* cosines, const float* sines) noexcept
+    {
+        const int vectorEnd = half - half % Float4::lanes;
+        for (int start = 0; start < size; start += 2 * half)
+        {
+            float* reA = re + start;
+            float* imA = im + start;
+            float* reB = reA + half;
+            float* imB = imA + half;
+            for (int k = 0; k < vectorEnd; k += Float4::lanes)
+            {
+                Butterflies b { Float4::load (reA + k), Float4::load (imA + k), Float4::load (reB + k), Float4::load (imB + k) };
+                b.run (Float4::load (cosines + k), Float4::load (sines + k));
+                b.rA.store (reA + k);
+                b.iA.store (imA + k);
+                b.rB.store (reB + k);
+                b.iB.store (imB + k);
+            }
+            for (int k = vectorEnd; k < half; ++k)
+            {
+                const float c = cosines[k], w = sines[k];
+                const float tRe = reB[k] * c + imB[k] * w;
+                const float tIm = imB[k] * c - reB[k] * w;
+                reB[k] = reA[k] - tRe;
+                imB[k] = imA[k] - tIm;
+                reA[k] += tRe;
+                imA[k] += tIm;
+            }
+        }
+    }
 }
 
 // A pass below half-length size never reaches across a run's end, so the runs share each pass.
@@ -121,47 +154,11 @@ void fftPasses::fourLanes (float* re, float* im, int count, int size, const floa
     int half = 1;
     if (size >= 8)
     {
-        shortPasses (re, im, total, cosTable, sinTable);
+        shortButterflies<1> (re, im, total, cosTable, sinTable);
+        shortButterflies<2> (re, im, total, cosTable, sinTable);
         half = 4;
     }
     for (; half < size; half *= 2)
         fourLanePass (re, im, total, half, cosTable + (half - 1), sinTable + (half - 1));
-}
-
-void fftPasses::shortPasses (float* re, float* im, int total, const float* cosTable, const float* sinTable) noexcept
-{
-    shortButterflies<1> (re, im, total, cosTable, sinTable);
-    shortButterflies<2> (re, im, total, cosTable, sinTable);
-}
-
-void fftPasses::fourLanePass (float* re, float* im, int size, int half, const float* cosines, const float* sines) noexcept
-{
-    const int vectorEnd = half - half % Float4::lanes;
-    for (int start = 0; start < size; start += 2 * half)
-    {
-        float* reA = re + start;
-        float* imA = im + start;
-        float* reB = reA + half;
-        float* imB = imA + half;
-        for (int k = 0; k < vectorEnd; k += Float4::lanes)
-        {
-            Butterflies b { Float4::load (reA + k), Float4::load (imA + k), Float4::load (reB + k), Float4::load (imB + k) };
-            b.run (Float4::load (cosines + k), Float4::load (sines + k));
-            b.rA.store (reA + k);
-            b.iA.store (imA + k);
-            b.rB.store (reB + k);
-            b.iB.store (imB + k);
-        }
-        for (int k = vectorEnd; k < half; ++k)
-        {
-            const float c = cosines[k], w = sines[k];
-            const float tRe = reB[k] * c + imB[k] * w;
-            const float tIm = imB[k] * c - reB[k] * w;
-            reB[k] = reA[k] - tRe;
-            imB[k] = imA[k] - tIm;
-            reA[k] += tRe;
-            imA[k] += tIm;
-        }
-    }
 }
 } // namespace velt
