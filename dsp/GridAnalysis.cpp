@@ -174,24 +174,23 @@ int GridAnalysis::gatherNeighbours (int bin, int halfWidth) noexcept
 
 double GridAnalysis::medianOfGathered (int count) noexcept
 {
-    const auto n = static_cast<size_t> (count);
-    bool unordered = false;
-    for (size_t i = 0; i < n; ++i)
-        unordered |= scratch[i] != scratch[i];
-    return count <= sortedCapacity && ! unordered ? medianBySorting (count) : medianBySelection (count);
+    const auto sorted = count <= sortedCapacity ? medianBySorting (count) : std::nullopt;
+    return sorted ? *sorted : medianBySelection (count);
 }
 
 // Up to 32 values, the common neighbourhood, sort in registers faster than selection splits
-// them. Padding below every value on one side and above it on the other, as much on each,
-// puts the middle of the values in the middle of the 32, which the network finds before it
-// has sorted them.
-double GridAnalysis::medianBySorting (int count) noexcept
+// them. Padding below every value and above it, as much of each, puts the middle of the
+// values in the middle of the 32, which the network finds before it has sorted them. A value
+// that compares unordered (NaN) would leave the network's order undefined: none then.
+std::optional<double> GridAnalysis::medianBySorting (int count) noexcept
 {
-    const auto n = static_cast<std::ptrdiff_t> (count);
-    const std::ptrdiff_t below = (sortedCapacity - n) / 2;
-    std::fill_n (selection.begin(), below, -std::numeric_limits<float>::infinity());
-    std::copy_n (scratch.begin(), n, selection.begin() + below);
-    std::fill (selection.begin() + below + n, selection.begin() + sortedCapacity, std::numeric_limits<float>::infinity());
+    std::copy_n (scratch.begin(), sortedCapacity, selection.begin());
+    const int padBelowEnd = count + (sortedCapacity - count) / 2;
+    for (int i = count; i < sortedCapacity; ++i)
+        selection[static_cast<size_t> (i)] = i < padBelowEnd ? -std::numeric_limits<float>::infinity()
+                                                             : std::numeric_limits<float>::infinity();
+    if (! allOrderedThirtyTwo (selection.data()))
+        return std::nullopt;
     const auto [lower, upper] = middlePairOfThirtyTwo (selection.data());
     return count % 2 != 0 ? lower : 0.5 * (double (upper) + lower);
 }

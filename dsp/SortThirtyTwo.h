@@ -95,6 +95,18 @@ inline void sortThirtyTwo (float* values) noexcept
         r[i].store (values + 4 * i);
 }
 
+/** Whether every one of 32 values compares ordered (none is NaN), as the networks need. */
+inline bool allOrderedThirtyTwo (const float* values) noexcept
+{
+    using namespace sortThirtyTwoDetail;
+    const Registers registers = loadThirtyTwo (values);
+    const Float4* r = registers.r;
+    Mask4 ordered = r[0] <= r[0];
+    for (int i = 1; i < 8; ++i)
+        ordered = ordered & (r[i] <= r[i]);
+    return ordered.bits() == 15;
+}
+
 /** The 16th and 17th smallest of 32 values, by sortThirtyTwo's network as far as the first
     step of its last merge: that step leaves the smallest sixteen in the first four registers,
     so the pair is the largest of them and the smallest of the others. Unordered values (NaN)

@@ -37,3 +37,17 @@ TEST (SortThirtyTwo, AgreesWithAStandardSortAndOnTheMiddlePair)
         ASSERT_EQ (values, expected) << "trial " << trial;
     }
 }
+
+TEST (SortThirtyTwo, TellsAnUnorderedValueInAnyPlace)
+{
+    std::vector<float> values (32);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = i % 3 == 0 ? std::numeric_limits<float>::infinity() : -float (i);
+    EXPECT_TRUE (velt::allOrderedThirtyTwo (values.data()));
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        auto withNaN = values;
+        withNaN[i] = std::numeric_limits<float>::quiet_NaN();
+        EXPECT_FALSE (velt::allOrderedThirtyTwo (withNaN.data())) << "NaN at " << i;
+    }
+}
