@@ -5,6 +5,7 @@
 namespace velt
 {
 struct BiasedSaturator;
+struct ColumnGroup;
 struct Double2;
 struct GridRunLanes;
 struct RealSplit;
@@ -21,6 +22,8 @@ struct Kernels
     /** Every pass of `count` complex transforms of `size` values whose values stand in
         bit-reversed order, in place, from Radix2Fft's twiddle tables (see fftPasses). */
     void (*bitReversedPasses) (float* re, float* im, int count, int size, const float* cosTable, const float* sinTable) noexcept;
+    /** Windows and transforms one group of ColumnwiseFft's columns (see ColumnGroup). */
+    void (*transformColumnGroup) (const ColumnGroup& group) noexcept;
     /** Splits a half-length complex transform into a real sequence's bins (see RealSplit). */
     void (*splitBins) (const RealSplit& split) noexcept;
     /** Moves the cuts and filters one run through the grid's band cascade. */
