@@ -104,6 +104,37 @@ namespace
         }
     };
 
+    /** The passes of half-length 4 and 8 on 32 values at a time: two runs of sixteen, whose
+        quarters are gathered into registers of a quarter from each run and put back after. */
+    void passesOfFourAndEight (float* re, float* im, int total, const float* cosTable, const float* sinTable) noexcept
+    {
+        using P = Pass<Wide>;
+        const auto twice = [] (const float* p) noexcept { return _mm256_broadcast_ps (reinterpret_cast<const __m128*> (p)); };
+        const Wide::C first = { twice (cosTable + 3), twice (sinTable + 3) };
+        const Wide::C secondLow = { twice (cosTable + 7), twice (sinTable + 7) };
+        const Wide::C secondHigh = { twice (cosTable + 11), twice (sinTable + 11) };
+        const auto lowHalves = [] (Wide::C x, Wide::C y) noexcept {
+            return Wide::C { _mm256_permute2f128_ps (x.re, y.re, 0x20), _mm256_permute2f128_ps (x.im, y.im, 0x20) };
+        };
+        const auto highHalves = [] (Wide::C x, Wide::C y) noexcept {
+            return Wide::C { _mm256_permute2f128_ps (x.re, y.re, 0x31), _mm256_permute2f128_ps (x.im, y.im, 0x31) };
+        };
+        for (int k = 0; k < total; k += 32)
+        {
+            const Wide::C x0 = P::load (re, im, k), x1 = P::load (re, im, k + 8);
+            const Wide::C x2 = P::load (re, im, k + 16), x3 = P::load (re, im, k + 24);
+            Wide::C a = lowHalves (x0, x2), b = highHalves (x0, x2), c = lowHalves (x1, x3), d = highHalves (x1, x3);
+            P::butterfly (a, b, first);
+            P::butterfly (c, d, first);
+            P::butterfly (a, c, secondLow);
+            P::butterfly (b, d, secondHigh);
+            P::store (re, im, k, lowHalves (a, b));
+            P::store (re, im, k + 16, highHalves (a, b));
+            P::store (re, im, k + 8, lowHalves (c, d));
+            P::store (re, im, k + 24, highHalves (c, d));
+        }
+    }
+
     /** The passes of half-length 1 and 2 on each four values in a row, whose twiddles are 1 and
         -j: lane by lane, sums where a sign of +1 and differences where one of -1 multiplies. */
     void firstTwoPasses (float* re, float* im, int total) noexcept
@@ -140,7 +171,10 @@ void eightLanesAvx (float* re, float* im, int count, int size, const float* cosT
     int half = 4;
     if (size >= 16)
     {
-        Pass<Narrow>::twoPasses (re, im, total, half, cosTable, sinTable);
+        if (total % 32 == 0)
+            passesOfFourAndEight (re, im, total, cosTable, sinTable);
+        else
+            Pass<Narrow>::twoPasses (re, im, total, half, cosTable, sinTable);
         half = 16;
     }
     for (; 4 * half <= size; half *= 4)
