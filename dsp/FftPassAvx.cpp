@@ -11,127 +11,95 @@ namespace velt::fftPasses
 {
 namespace
 {
-    // Eight complex values to a pair of AVX registers, or four to SSE ones for the passes too
-    // short for eight.
-    struct Wide
+    /** Eight complex values in a pair of AVX registers. */
+    struct Complex8
     {
-        using Lanes = __m256;
-        struct C
-        {
-            Lanes re, im;
-        };
-        static constexpr int width = 8;
-        static Lanes load (const float* p) noexcept { return _mm256_loadu_ps (p); }
-        static void store (float* p, Lanes x) noexcept { _mm256_storeu_ps (p, x); }
-        static Lanes add (Lanes a, Lanes b) noexcept { return _mm256_add_ps (a, b); }
-        static Lanes sub (Lanes a, Lanes b) noexcept { return _mm256_sub_ps (a, b); }
-        static Lanes mul (Lanes a, Lanes b) noexcept { return _mm256_mul_ps (a, b); }
+        __m256 re, im;
     };
 
-    struct Narrow
+    Complex8 load (const float* re, const float* im, int at) noexcept { return { _mm256_loadu_ps (re + at), _mm256_loadu_ps (im + at) }; }
+
+    void store (float* re, float* im, int at, Complex8 x) noexcept
     {
-        using Lanes = __m128;
-        struct C
-        {
-            Lanes re, im;
-        };
-        static constexpr int width = 4;
-        static Lanes load (const float* p) noexcept { return _mm_loadu_ps (p); }
-        static void store (float* p, Lanes x) noexcept { _mm_storeu_ps (p, x); }
-        static Lanes add (Lanes a, Lanes b) noexcept { return _mm_add_ps (a, b); }
-        static Lanes sub (Lanes a, Lanes b) noexcept { return _mm_sub_ps (a, b); }
-        static Lanes mul (Lanes a, Lanes b) noexcept { return _mm_mul_ps (a, b); }
-    };
+        _mm256_storeu_ps (re + at, x.re);
+        _mm256_storeu_ps (im + at, x.im);
+    }
 
-    template <typename V>
-    struct Pass
+    /** A + W B into A and A - W B into B, with W = c - j s. */
+    void butterfly (Complex8& a, Complex8& b, Complex8 w) noexcept
     {
-        using C = typename V::C;
+        const __m256 tRe = _mm256_add_ps (_mm256_mul_ps (b.re, w.re), _mm256_mul_ps (b.im, w.im));
+        const __m256 tIm = _mm256_sub_ps (_mm256_mul_ps (b.im, w.re), _mm256_mul_ps (b.re, w.im));
+        b = { _mm256_sub_ps (a.re, tRe), _mm256_sub_ps (a.im, tIm) };
+        a = { _mm256_add_ps (a.re, tRe), _mm256_add_ps (a.im, tIm) };
+    }
 
-        static C load (const float* re, const float* im, int at) noexcept { return { V::load (re + at), V::load (im + at) }; }
-        static void store (float* re, float* im, int at, C x) noexcept
-        {
-            V::store (re + at, x.re);
-            V::store (im + at, x.im);
-        }
+    /** The passes of half-length h and 2 h in one sweep: each four values h apart meet in two
+        butterflies of the first pass, then cross in two of the second. */
+    void twoPasses (float* re, float* im, int total, int h, const float* cosTable, const float* sinTable) noexcept
+    {
+        const float* c1 = cosTable + (h - 1);
+        const float* s1 = sinTable + (h - 1);
+        const float* c2 = cosTable + (2 * h - 1);
+        const float* s2 = sinTable + (2 * h - 1);
+        for (int start = 0; start < total; start += 4 * h)
+            for (int k = start; k < start + h; k += 8)
+            {
+                const int j = k - start;
+                Complex8 a = load (re, im, k), b = load (re, im, k + h), c = load (re, im, k + 2 * h), d = load (re, im, k + 3 * h);
+                const Complex8 first = { _mm256_loadu_ps (c1 + j), _mm256_loadu_ps (s1 + j) };
+                butterfly (a, b, first);
+                butterfly (c, d, first);
+                butterfly (a, c, { _mm256_loadu_ps (c2 + j), _mm256_loadu_ps (s2 + j) });
+                butterfly (b, d, { _mm256_loadu_ps (c2 + j + h), _mm256_loadu_ps (s2 + j + h) });
+                store (re, im, k, a);
+                store (re, im, k + h, b);
+                store (re, im, k + 2 * h, c);
+                store (re, im, k + 3 * h, d);
+            }
+    }
 
-        /** A + W B into A and A - W B into B, with W = c - j s. */
-        static void butterfly (C& a, C& b, C w) noexcept
-        {
-            const auto tRe = V::add (V::mul (b.re, w.re), V::mul (b.im, w.im));
-            const auto tIm = V::sub (V::mul (b.im, w.re), V::mul (b.re, w.im));
-            b = { V::sub (a.re, tRe), V::sub (a.im, tIm) };
-            a = { V::add (a.re, tRe), V::add (a.im, tIm) };
-        }
-
-        /** The passes of half-length h and 2 h in one sweep: each four values h apart meet in
-            two butterflies of the first pass, then cross in two of the second. */
-        static void twoPasses (float* re, float* im, int total, int h, const float* cosTable, const float* sinTable) noexcept
-        {
-            const float* c1 = cosTable + (h - 1);
-            const float* s1 = sinTable + (h - 1);
-            const float* c2 = cosTable + (2 * h - 1);
-            const float* s2 = sinTable + (2 * h - 1);
-            for (int start = 0; start < total; start += 4 * h)
-                for (int k = start; k < start + h; k += V::width)
-                {
-                    const int j = k - start;
-                    C a = load (re, im, k), b = load (re, im, k + h), c = load (re, im, k + 2 * h), d = load (re, im, k + 3 * h);
-                    const C first = { V::load (c1 + j), V::load (s1 + j) };
-                    butterfly (a, b, first);
-                    butterfly (c, d, first);
-                    butterfly (a, c, { V::load (c2 + j), V::load (s2 + j) });
-                    butterfly (b, d, { V::load (c2 + j + h), V::load (s2 + j + h) });
-                    store (re, im, k, a);
-                    store (re, im, k + h, b);
-                    store (re, im, k + 2 * h, c);
-                    store (re, im, k + 3 * h, d);
-                }
-        }
-
-        static void onePass (float* re, float* im, int total, int h, const float* cosTable, const float* sinTable) noexcept
-        {
-            const float* c1 = cosTable + (h - 1);
-            const float* s1 = sinTable + (h - 1);
-            for (int start = 0; start < total; start += 2 * h)
-                for (int k = start; k < start + h; k += V::width)
-                {
-                    C a = load (re, im, k), b = load (re, im, k + h);
-                    butterfly (a, b, { V::load (c1 + k - start), V::load (s1 + k - start) });
-                    store (re, im, k, a);
-                    store (re, im, k + h, b);
-                }
-        }
-    };
+    void onePass (float* re, float* im, int total, int h, const float* cosTable, const float* sinTable) noexcept
+    {
+        const float* c1 = cosTable + (h - 1);
+        const float* s1 = sinTable + (h - 1);
+        for (int start = 0; start < total; start += 2 * h)
+            for (int k = start; k < start + h; k += 8)
+            {
+                Complex8 a = load (re, im, k), b = load (re, im, k + h);
+                butterfly (a, b, { _mm256_loadu_ps (c1 + k - start), _mm256_loadu_ps (s1 + k - start) });
+                store (re, im, k, a);
+                store (re, im, k + h, b);
+            }
+    }
 
     /** The passes of half-length 4 and 8 on 32 values at a time: two runs of sixteen, whose
         quarters are gathered into registers of a quarter from each run and put back after. */
     void passesOfFourAndEight (float* re, float* im, int total, const float* cosTable, const float* sinTable) noexcept
     {
-        using P = Pass<Wide>;
         const auto twice = [] (const float* p) noexcept { return _mm256_broadcast_ps (reinterpret_cast<const __m128*> (p)); };
-        const Wide::C first = { twice (cosTable + 3), twice (sinTable + 3) };
-        const Wide::C secondLow = { twice (cosTable + 7), twice (sinTable + 7) };
-        const Wide::C secondHigh = { twice (cosTable + 11), twice (sinTable + 11) };
-        const auto lowHalves = [] (Wide::C x, Wide::C y) noexcept {
-            return Wide::C { _mm256_permute2f128_ps (x.re, y.re, 0x20), _mm256_permute2f128_ps (x.im, y.im, 0x20) };
+        const Complex8 first = { twice (cosTable + 3), twice (sinTable + 3) };
+        const Complex8 secondLow = { twice (cosTable + 7), twice (sinTable + 7) };
+        const Complex8 secondHigh = { twice (cosTable + 11), twice (sinTable + 11) };
+        const auto lowHalves = [] (Complex8 x, Complex8 y) noexcept {
+            return Complex8 { _mm256_permute2f128_ps (x.re, y.re, 0x20), _mm256_permute2f128_ps (x.im, y.im, 0x20) };
         };
-        const auto highHalves = [] (Wide::C x, Wide::C y) noexcept {
-            return Wide::C { _mm256_permute2f128_ps (x.re, y.re, 0x31), _mm256_permute2f128_ps (x.im, y.im, 0x31) };
+        const auto highHalves = [] (Complex8 x, Complex8 y) noexcept {
+            return Complex8 { _mm256_permute2f128_ps (x.re, y.re, 0x31), _mm256_permute2f128_ps (x.im, y.im, 0x31) };
         };
         for (int k = 0; k < total; k += 32)
         {
-            const Wide::C x0 = P::load (re, im, k), x1 = P::load (re, im, k + 8);
-            const Wide::C x2 = P::load (re, im, k + 16), x3 = P::load (re, im, k + 24);
-            Wide::C a = lowHalves (x0, x2), b = highHalves (x0, x2), c = lowHalves (x1, x3), d = highHalves (x1, x3);
-            P::butterfly (a, b, first);
-            P::butterfly (c, d, first);
-            P::butterfly (a, c, secondLow);
-            P::butterfly (b, d, secondHigh);
-            P::store (re, im, k, lowHalves (a, b));
-            P::store (re, im, k + 16, highHalves (a, b));
-            P::store (re, im, k + 8, lowHalves (c, d));
-            P::store (re, im, k + 24, highHalves (c, d));
+            const Complex8 x0 = load (re, im, k), x1 = load (re, im, k + 8);
+            const Complex8 x2 = load (re, im, k + 16), x3 = load (re, im, k + 24);
+            Complex8 a = lowHalves (x0, x2), b = highHalves (x0, x2), c = lowHalves (x1, x3), d = highHalves (x1, x3);
+            butterfly (a, b, first);
+            butterfly (c, d, first);
+            butterfly (a, c, secondLow);
+            butterfly (b, d, secondHigh);
+            store (re, im, k, lowHalves (a, b));
+            store (re, im, k + 16, highHalves (a, b));
+            store (re, im, k + 8, lowHalves (c, d));
+            store (re, im, k + 24, highHalves (c, d));
         }
     }
 
@@ -159,30 +127,23 @@ namespace
 }
 
 // A pass below half-length size never reaches across a run's end, so the runs share each pass.
+// Transforms shorter than 32 values, too short for the sweeps of eight lanes, take the
+// four-lane passes.
 void eightLanesAvx (float* re, float* im, int count, int size, const float* cosTable, const float* sinTable) noexcept
 {
-    if (size < 8)
+    if (size < 32)
     {
         fourLanes (re, im, count, size, cosTable, sinTable);
         return;
     }
     const int total = count * size;
     firstTwoPasses (re, im, total);
-    int half = 4;
-    if (size >= 16)
-    {
-        if (total % 32 == 0)
-            passesOfFourAndEight (re, im, total, cosTable, sinTable);
-        else
-            Pass<Narrow>::twoPasses (re, im, total, half, cosTable, sinTable);
-        half = 16;
-    }
+    passesOfFourAndEight (re, im, total, cosTable, sinTable);
+    int half = 16;
     for (; 4 * half <= size; half *= 4)
-        Pass<Wide>::twoPasses (re, im, total, half, cosTable, sinTable);
-    if (half == 4)
-        Pass<Narrow>::onePass (re, im, total, half, cosTable, sinTable);
-    else if (half < size)
-        Pass<Wide>::onePass (re, im, total, half, cosTable, sinTable);
+        twoPasses (re, im, total, half, cosTable, sinTable);
+    if (half < size)
+        onePass (re, im, total, half, cosTable, sinTable);
 }
 } // namespace velt::fftPasses
 #endif
