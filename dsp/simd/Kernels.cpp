@@ -12,16 +12,21 @@ namespace velt::simd
 {
 namespace
 {
-    const Kernels buildPath { targetName, fftPasses::fourLanes, columnGroups::fourLanes, realSplit::fourLanes, gridLanes::fourLanes, saturation::pairs };
+    const Kernels buildPath { targetName, fftPasses::fourLanes, columnGroups::fourLanes, realSplit::fourLanes,
+                              gridLanes::fourLanes, saturation::pairs };
 #if VELT_SIMD_X86_LEVELS
     #if VELTRANE_FAST_PATHS
-    const Kernels avx { "avx", fftPasses::eightLanesAvx, columnGroups::eightLanesAvx, realSplit::eightLanesAvx, gridLanes::fourLanes, saturation::pairs };
-    const Kernels avx2Fma { "avx2+fma", fftPasses::eightLanesAvx, columnGroups::eightLanesAvx, realSplit::eightLanesAvx, gridLanes::eightLanesAvx2, saturation::fourLanesAvx2 };
+    const Kernels avx { "avx", fftPasses::eightLanesAvx, columnGroups::eightLanesAvx, realSplit::eightLanesAvx,
+                        gridLanes::fourLanes, saturation::pairs };
+    const Kernels avx2Fma { "avx2+fma", fftPasses::eightLanesAvx, columnGroups::eightLanesAvx, realSplit::eightLanesAvx,
+                            gridLanes::eightLanesAvx2, saturation::fourLanesAvx2 };
     #else
     // The plain build answers to every set's name with its plain twins, so that each fast set is
     // checked against the same plain sums.
-    const Kernels avx { "avx", fftPasses::fourLanes, columnGroups::fourLanes, realSplit::fourLanes, gridLanes::fourLanes, saturation::pairs };
-    const Kernels avx2Fma { "avx2+fma", fftPasses::fourLanes, columnGroups::fourLanes, realSplit::fourLanes, gridLanes::fourLanes, saturation::pairs };
+    const Kernels avx { "avx", fftPasses::fourLanes, columnGroups::fourLanes, realSplit::fourLanes,
+                        gridLanes::fourLanes, saturation::pairs };
+    const Kernels avx2Fma { "avx2+fma", fftPasses::fourLanes, columnGroups::fourLanes, realSplit::fourLanes,
+                            gridLanes::fourLanes, saturation::pairs };
     #endif
 
     bool runsAvx() noexcept { return __builtin_cpu_supports ("avx"); }

@@ -83,8 +83,10 @@ TEST (ColumnwiseFft, IsTheHalfLengthTransformWithinFloatRoundingInAnyOrderOfGrou
                 const float tolerance = 2e-6f * largestMagnitude (expected);
                 for (size_t k = 0; k < expected.re.size(); ++k)
                 {
-                    ASSERT_NEAR (actual.re[k], expected.re[k], tolerance) << kernels->name << ", n " << n << ", frame " << frame << ", bin " << k;
-                    ASSERT_NEAR (actual.im[k], expected.im[k], tolerance) << kernels->name << ", n " << n << ", frame " << frame << ", bin " << k;
+                    ASSERT_NEAR (actual.re[k], expected.re[k], tolerance)
+                        << kernels->name << ", n " << n << ", frame " << frame << ", bin " << k;
+                    ASSERT_NEAR (actual.im[k], expected.im[k], tolerance)
+                        << kernels->name << ", n " << n << ", frame " << frame << ", bin " << k;
                 }
             }
         }
