@@ -1,5 +1,7 @@
 #include "dsp/ColumnwiseFft.h"
 
+#include "dsp/ColumnGroup.h"
+
 #include "dsp/simd/Float4.h"
 
 #include <algorithm>
@@ -68,6 +70,7 @@ void ColumnwiseFft::prepare (int n, const simd::Kernels& kernels)
     const int half = n / 2;
     columnCount = half / rows;
     rowFft.prepare (columnCount, kernels);
+    groupKernel = kernels.transformColumnGroup;
 
     const int quarter = columnCount / 4;
     const auto values = static_cast<size_t> (half);
@@ -104,17 +107,17 @@ int ColumnwiseFft::groupsCompletedBy (int arrived) const noexcept
     return std::max (0, arrived - 3 * columnCount / 2) / 4;
 }
 
-void ColumnwiseFft::transformGroup (int group, const float* const* rowValues, const float* const* rowWindow) noexcept
+void columnGroups::fourLanes (const ColumnGroup& g) noexcept
 {
     // Each load takes the pairs of columns 2h and 2h + 1 some quarters on.
-    const int quarterValues = columnCount / 2;
-    const int first = 4 * group;
-    Complex4 column[2][rows];
-    for (int r = 0; r < rows; ++r)
+    const int quarterValues = g.columnCount / 2;
+    const int first = 4 * g.group;
+    Complex4 column[2][ColumnwiseFft::rows];
+    for (int r = 0; r < ColumnwiseFft::rows; ++r)
     {
         const auto windowed = [&] (int quarters) noexcept {
             const int at = first + quarters * quarterValues;
-            return Float4::load (rowValues[r] + at) * Float4::load (rowWindow[r] + at);
+            return Float4::load (g.rowValues[r] + at) * Float4::load (g.rowWindow[r] + at);
         };
         const Float4 onNone = windowed (0), onHalf = windowed (2), onQuarter = windowed (1), onThree = windowed (3);
         const Float4 firstA = Float4::lowPairs (onNone, onHalf), firstB = Float4::lowPairs (onQuarter, onThree);
@@ -125,17 +128,25 @@ void ColumnwiseFft::transformGroup (int group, const float* const* rowValues, co
 
     for (int side = 0; side < 2; ++side)
     {
-        Complex4 bins[rows];
+        Complex4 bins[ColumnwiseFft::rows];
         eightPoint (column[side], bins);
-        const int stored = reversedColumn[static_cast<size_t> (2 * group + side)];
-        for (int r = 0; r < rows; ++r)
+        const int stored = side == 0 ? g.storedFirst : g.storedSecond;
+        for (int r = 0; r < ColumnwiseFft::rows; ++r)
         {
-            const auto at = static_cast<size_t> (r * columnCount + 8 * group + lanes * side);
-            const Complex4 t = r == 0 ? bins[0] : bins[r].turnedBy (Float4::load (twiddleCos.data() + at), Float4::load (twiddleSin.data() + at));
-            t.re.store (rowRe.data() + r * columnCount + stored);
-            t.im.store (rowIm.data() + r * columnCount + stored);
+            const auto at = static_cast<size_t> (r * g.columnCount + lanes * side);
+            const Complex4 t = r == 0 ? bins[0] : bins[r].turnedBy (Float4::load (g.twiddleCos + at), Float4::load (g.twiddleSin + at));
+            t.re.store (g.rowRe + r * g.columnCount + stored);
+            t.im.store (g.rowIm + r * g.columnCount + stored);
         }
     }
+}
+
+void ColumnwiseFft::transformGroup (int group, const float* const* rowValues, const float* const* rowWindow) noexcept
+{
+    const auto twiddles = static_cast<size_t> (8 * group);
+    groupKernel ({ rowValues, rowWindow, twiddleCos.data() + twiddles, twiddleSin.data() + twiddles, rowRe.data(), rowIm.data(),
+                   columnCount, group, reversedColumn[static_cast<size_t> (2 * group)],
+                   reversedColumn[static_cast<size_t> (2 * group + 1)] });
 }
 
 void ColumnwiseFft::finish (float* zRe, float* zIm) noexcept

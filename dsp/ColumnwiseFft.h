@@ -45,6 +45,7 @@ private:
     void transposeRows (float* out, const float* in) const noexcept;
 
     Radix2Fft rowFft;
+    void (*groupKernel) (const ColumnGroup& group) noexcept = nullptr;
     int size = 0;
     int columnCount = 0;
     // A group is the columns 2h, 2h + 1 and those a quarter, a half and three quarters of the

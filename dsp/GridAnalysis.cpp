@@ -2,6 +2,7 @@
 
 #include "dsp/KthSmallest.h"
 #include "dsp/SortThirtyTwo.h"
+#include "dsp/simd/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,20 +111,16 @@ void GridAnalysis::transformColumns (int group) noexcept
 void GridAnalysis::computeSpectrum() noexcept
 {
     columns.finish (re.data(), im.data());
-    fft.splitBins (re.data(), im.data(), 0, binCount - 1, spectrumRe.data(), spectrumIm.data());
+    fft.splitBinsAndPowers (re.data(), im.data(), 0, binCount - 1, spectrumRe.data(), spectrumIm.data(), power.data());
 
-    // Four sums side by side, so that the additions do not wait on one another.
-    double sums[4] = {};
-    for (size_t k = 0; k < static_cast<size_t> (binCount); k += 4)
-        for (size_t lane = 0; lane < 4; ++lane)
-        {
-            const double real = spectrumRe[k + lane];
-            const double imaginary = spectrumIm[k + lane];
-            const double binPower = real * real + imaginary * imaginary;
-            power[k + lane] = static_cast<float> (binPower);
-            sums[lane] += binPower;
-        }
-    const double total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    // Sixteen float sums side by side, so that the additions do not wait on one another: the
+    // total only tells silence from a signal, far from where float roundings would matter.
+    Float4 sums[4] = { Float4 (0.0f), Float4 (0.0f), Float4 (0.0f), Float4 (0.0f) };
+    for (int k = 0; k < binCount; k += 16)
+        for (int i = 0; i < 4; ++i)
+            sums[i] = sums[i] + Float4::load (power.data() + k + 4 * i);
+    const Float4 sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    const double total = (double (sum.lane (0)) + sum.lane (1)) + (double (sum.lane (2)) + sum.lane (3));
     silent = total / binCount < silentMeanPower;
 }
 
@@ -177,24 +174,25 @@ int GridAnalysis::gatherNeighbours (int bin, int halfWidth) noexcept
 
 double GridAnalysis::medianOfGathered (int count) noexcept
 {
-    const auto n = static_cast<size_t> (count);
-    bool unordered = false;
-    for (size_t i = 0; i < n; ++i)
-        unordered |= scratch[i] != scratch[i];
-    return count <= sortedCapacity && ! unordered ? medianBySorting (count) : medianBySelection (count);
+    const auto sorted = count <= sortedCapacity ? medianBySorting (count) : std::nullopt;
+    return sorted ? *sorted : medianBySelection (count);
 }
 
 // Up to 32 values, the common neighbourhood, sort in registers faster than selection splits
-// them; the padding sorts above every value.
-double GridAnalysis::medianBySorting (int count) noexcept
+// them. Padding below every value and above it, as much of each, puts the middle of the
+// values in the middle of the 32, which the network finds before it has sorted them. A value
+// that compares unordered (NaN) would leave the network's order undefined: none then.
+std::optional<double> GridAnalysis::medianBySorting (int count) noexcept
 {
-    const auto n = static_cast<size_t> (count);
-    std::copy (scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t> (n), selection.begin());
-    std::fill (selection.begin() + static_cast<std::ptrdiff_t> (n), selection.begin() + sortedCapacity,
-               std::numeric_limits<float>::infinity());
-    sortThirtyTwo (selection.data());
-    const float upper = selection[n / 2];
-    return count % 2 != 0 ? upper : 0.5 * (double (upper) + selection[n / 2 - 1]);
+    std::copy_n (scratch.begin(), sortedCapacity, selection.begin());
+    const int padBelowEnd = count + (sortedCapacity - count) / 2;
+    for (int i = count; i < sortedCapacity; ++i)
+        selection[static_cast<size_t> (i)] = i < padBelowEnd ? -std::numeric_limits<float>::infinity()
+                                                             : std::numeric_limits<float>::infinity();
+    if (! allOrderedThirtyTwo (selection.data()))
+        return std::nullopt;
+    const auto [lower, upper] = middlePairOfThirtyTwo (selection.data());
+    return count % 2 != 0 ? lower : 0.5 * (double (upper) + lower);
 }
 
 double GridAnalysis::medianBySelection (int count) noexcept

@@ -55,7 +55,7 @@ private:
     void computeSpectrum() noexcept;
     int gatherNeighbours (int bin, int halfWidth) noexcept;
     double medianOfGathered (int count) noexcept;
-    double medianBySorting (int count) noexcept;
+    std::optional<double> medianBySorting (int count) noexcept;
     double medianBySelection (int count) noexcept;
 
     // The transform runs column by column as the hop's samples arrive; the real transform

@@ -95,14 +95,17 @@ void PurityMeter::transformWindowed() noexcept
 {
     // The ring's oldest sample sits at writePos; the linear position i reads the ring at
     // writePos + i before the wrap and at i - (fftSize - writePos) after it.
+    // Each pair goes straight to its place in the transform's bit-reversed order.
     const int beforeWrap = fftSize - writePos;
-    const auto pack = [this] (int firstPair, int endPair, int offset) noexcept {
+    const int32_t* positions = realFft.pairPositions();
+    const auto pack = [&] (int firstPair, int endPair, int offset) noexcept {
         for (int m = firstPair; m < endPair; ++m)
         {
             const auto i = static_cast<size_t> (2 * m);
             const auto r = static_cast<size_t> (2 * m + offset);
-            packedRe[static_cast<size_t> (m)] = ring[r] * window[i];
-            packedIm[static_cast<size_t> (m)] = ring[r + 1] * window[i + 1];
+            const auto at = static_cast<size_t> (positions[m]);
+            packedRe[at] = ring[r] * window[i];
+            packedIm[at] = ring[r + 1] * window[i + 1];
         }
     };
     if (beforeWrap % 2 == 0)
@@ -116,11 +119,12 @@ void PurityMeter::transformWindowed() noexcept
         for (int m = 0; m < halfSize(); ++m)
         {
             const auto i = static_cast<size_t> (2 * m);
-            packedRe[static_cast<size_t> (m)] = ring[static_cast<size_t> ((writePos + 2 * m) % fftSize)] * window[i];
-            packedIm[static_cast<size_t> (m)] = ring[static_cast<size_t> ((writePos + 2 * m + 1) % fftSize)] * window[i + 1];
+            const auto at = static_cast<size_t> (positions[m]);
+            packedRe[at] = ring[static_cast<size_t> ((writePos + 2 * m) % fftSize)] * window[i];
+            packedIm[at] = ring[static_cast<size_t> ((writePos + 2 * m + 1) % fftSize)] * window[i + 1];
         }
     }
-    realFft.transformPairs (packedRe.data(), packedIm.data());
+    realFft.transformReorderedPairs (packedRe.data(), packedIm.data());
     realFft.splitBins (packedRe.data(), packedIm.data(), lowestBin, highestBin, spectrumRe.data(), spectrumIm.data());
 }
 

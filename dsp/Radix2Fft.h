@@ -26,16 +26,18 @@ public:
 
     int getSize() const noexcept { return size; }
 
-private:
-    template <int half>
-    void shortButterflies (float* re, float* im, int total) const noexcept;
+    /** Where value i stands in bit-reversed order, for callers that write it there directly. */
+    const int32_t* bitReversedPositions() const noexcept { return reversedPosition.data(); }
 
+private:
     int32_t size = 0;
     const simd::Kernels* passKernels = nullptr;
     // The twiddles of each pass side by side: the pass of half-length h reads h values from
     // offset h - 1, so its inner loop runs over contiguous memory.
     std::vector<float> cosTable, sinTable;
-    // The index pairs the bit-reversed reordering exchanges, each once.
+    // Each value's place in bit-reversed order, and the index pairs the reordering exchanges,
+    // each once.
+    std::vector<int32_t> reversedPosition;
     std::vector<std::pair<int32_t, int32_t>> swaps;
 };
 } // namespace velt

@@ -1,6 +1,7 @@
 #include "dsp/RealFft.h"
 
 #include "dsp/FastPaths.h"
+#include "dsp/RealSplit.h"
 #include "dsp/simd/Float4.h"
 
 #include <cmath>
@@ -17,6 +18,7 @@ void RealFft::prepare (int n, const simd::Kernels& kernels)
     size = n;
     const int half = n / 2;
     halfFft.prepare (half, kernels);
+    splitKernel = kernels.splitBins;
     splitCos.resize (static_cast<size_t> (half));
     splitSin.resize (static_cast<size_t> (half));
     for (int k = 0; k < half; ++k)
@@ -26,43 +28,72 @@ void RealFft::prepare (int n, const simd::Kernels& kernels)
     }
 }
 
+namespace
+{
+    // Bin k of the even values' transform is (Z[k] + conj Z[M - k]) / 2 and of the odd values'
+    // (Z[k] - conj Z[M - k]) / 2j, with M the half size and Z[M] = Z[0]; X[k] is the first plus
+    // e^(-j 2 pi k / n) times the second.
+    template <bool withPowers>
+    void splitFourLanes (const RealSplit& split) noexcept
+    {
+        const auto [zRe, zIm, c, s, half, first, last, xRe, xIm, power] = split;
+        const auto bin = [&] (int k, float br, float bi) noexcept {
+            const float ar = zRe[k], ai = zIm[k];
+            const float evenRe = 0.5f * (ar + br), evenIm = 0.5f * (ai - bi);
+            const float oddRe = 0.5f * (ai + bi), oddIm = 0.5f * (br - ar);
+            const float re = evenRe + (c[k] * oddRe + s[k] * oddIm);
+            const float im = evenIm + (c[k] * oddIm - s[k] * oddRe);
+            xRe[k] = re;
+            xIm[k] = im;
+            if constexpr (withPowers)
+                power[k] = re * re + im * im;
+        };
+        int k = first;
+        if (k == 0)
+        {
+            bin (0, zRe[0], zIm[0]);
+            ++k;
+        }
+        // Four bins at a time: the mirrored bins M - k - 3 .. M - k are loaded and turned around.
+        const Float4 halfLane (0.5f);
+        for (; k + 3 <= last; k += 4)
+        {
+            const Float4 ar = Float4::load (zRe + k), ai = Float4::load (zIm + k);
+            const Float4 br = Float4::load (zRe + half - k - 3).reversed();
+            const Float4 bi = Float4::load (zIm + half - k - 3).reversed();
+            const Float4 evenRe = halfLane * (ar + br), evenIm = halfLane * (ai - bi);
+            const Float4 oddRe = halfLane * (ai + bi), oddIm = halfLane * (br - ar);
+            const Float4 ck = Float4::load (c + k), sk = Float4::load (s + k);
+            const Float4 re = evenRe + (ck * oddRe + sk * oddIm);
+            const Float4 im = evenIm + (ck * oddIm - sk * oddRe);
+            re.store (xRe + k);
+            im.store (xIm + k);
+            if constexpr (withPowers)
+                (re * re + im * im).store (power + k);
+        }
+        for (; k <= last; ++k)
+            bin (k, zRe[half - k], zIm[half - k]);
+    }
+}
+
+void realSplit::fourLanes (const RealSplit& split) noexcept
+{
+    if (split.power != nullptr)
+        splitFourLanes<true> (split);
+    else
+        splitFourLanes<false> (split);
+}
+
 #if VELTRANE_FAST_PATHS
-// Bin k of the even values' transform is (Z[k] + conj Z[M - k]) / 2 and of the odd values'
-// (Z[k] - conj Z[M - k]) / 2j, with M the half size and Z[M] = Z[0]; X[k] is the first plus
-// e^(-j 2 pi k / n) times the second.
 void RealFft::splitBins (const float* zRe, const float* zIm, int first, int last, float* xRe, float* xIm) const noexcept
 {
-    const int half = getHalfSize();
-    const float* c = splitCos.data();
-    const float* s = splitSin.data();
-    const auto bin = [=] (int k, float br, float bi) noexcept {
-        const float ar = zRe[k], ai = zIm[k];
-        const float evenRe = 0.5f * (ar + br), evenIm = 0.5f * (ai - bi);
-        const float oddRe = 0.5f * (ai + bi), oddIm = 0.5f * (br - ar);
-        xRe[k] = evenRe + (c[k] * oddRe + s[k] * oddIm);
-        xIm[k] = evenIm + (c[k] * oddIm - s[k] * oddRe);
-    };
-    int k = first;
-    if (k == 0)
-    {
-        bin (0, zRe[0], zIm[0]);
-        ++k;
-    }
-    // Four bins at a time: the mirrored bins M - k - 3 .. M - k are loaded and turned around.
-    const Float4 halfLane (0.5f);
-    for (; k + 3 <= last; k += 4)
-    {
-        const Float4 ar = Float4::load (zRe + k), ai = Float4::load (zIm + k);
-        const Float4 br = Float4::load (zRe + half - k - 3).reversed();
-        const Float4 bi = Float4::load (zIm + half - k - 3).reversed();
-        const Float4 evenRe = halfLane * (ar + br), evenIm = halfLane * (ai - bi);
-        const Float4 oddRe = halfLane * (ai + bi), oddIm = halfLane * (br - ar);
-        const Float4 ck = Float4::load (c + k), sk = Float4::load (s + k);
-        (evenRe + (ck * oddRe + sk * oddIm)).store (xRe + k);
-        (evenIm + (ck * oddIm - sk * oddRe)).store (xIm + k);
-    }
-    for (; k <= last; ++k)
-        bin (k, zRe[half - k], zIm[half - k]);
+    splitKernel ({ zRe, zIm, splitCos.data(), splitSin.data(), getHalfSize(), first, last, xRe, xIm, nullptr });
+}
+
+void RealFft::splitBinsAndPowers (const float* zRe, const float* zIm, int first, int last, float* xRe, float* xIm,
+                                  float* power) const noexcept
+{
+    splitKernel ({ zRe, zIm, splitCos.data(), splitSin.data(), getHalfSize(), first, last, xRe, xIm, power });
 }
 #endif
 } // namespace velt

@@ -2,6 +2,7 @@
 
 #include "dsp/simd/Float4.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace velt
@@ -55,6 +56,29 @@ namespace sortThirtyTwoDetail
         for (int i = 0; i < 2 * half; ++i)
             r[i] = sortedBitonicLanes (r[i]);
     }
+
+    /** Eight registers into two sorted runs of four. */
+    inline void sortSixteens (Float4* r) noexcept
+    {
+        sortFours (r);
+        sortFours (r + 4);
+        for (int start = 0; start < 8; start += 2)
+            mergeRuns (r + start, 1);
+        mergeRuns (r, 2);
+        mergeRuns (r + 4, 2);
+    }
+
+    struct Registers
+    {
+        Float4 r[8];
+    };
+
+    inline Registers loadThirtyTwo (const float* values) noexcept
+    {
+        return { { Float4::load (values), Float4::load (values + 4), Float4::load (values + 8), Float4::load (values + 12),
+                   Float4::load (values + 16), Float4::load (values + 20), Float4::load (values + 24),
+                   Float4::load (values + 28) } };
+    }
 }
 
 /** Sorts 32 values in place, rising, by a bitonic network in eight registers: no branch on the
@@ -63,17 +87,45 @@ namespace sortThirtyTwoDetail
 inline void sortThirtyTwo (float* values) noexcept
 {
     using namespace sortThirtyTwoDetail;
-    Float4 r[8] = { Float4::load (values),      Float4::load (values + 4),  Float4::load (values + 8),
-                    Float4::load (values + 12), Float4::load (values + 16), Float4::load (values + 20),
-                    Float4::load (values + 24), Float4::load (values + 28) };
-    sortFours (r);
-    sortFours (r + 4);
-    for (int start = 0; start < 8; start += 2)
-        mergeRuns (r + start, 1);
-    mergeRuns (r, 2);
-    mergeRuns (r + 4, 2);
+    Registers registers = loadThirtyTwo (values);
+    Float4* r = registers.r;
+    sortSixteens (r);
     mergeRuns (r, 4);
     for (int i = 0; i < 8; ++i)
         r[i].store (values + 4 * i);
+}
+
+/** Whether every one of 32 values compares ordered (none is NaN), as the networks need. */
+inline bool allOrderedThirtyTwo (const float* values) noexcept
+{
+    using namespace sortThirtyTwoDetail;
+    const Registers registers = loadThirtyTwo (values);
+    const Float4* r = registers.r;
+    Mask4 ordered = r[0] <= r[0];
+    for (int i = 1; i < 8; ++i)
+        ordered = ordered & (r[i] <= r[i]);
+    return ordered.bits() == 15;
+}
+
+/** The 16th and 17th smallest of 32 values, by sortThirtyTwo's network as far as the first
+    step of its last merge: that step leaves the smallest sixteen in the first four registers,
+    so the pair is the largest of them and the smallest of the others. Unordered values (NaN)
+    leave the pair undefined. */
+inline std::pair<float, float> middlePairOfThirtyTwo (const float* values) noexcept
+{
+    using namespace sortThirtyTwoDetail;
+    Registers registers = loadThirtyTwo (values);
+    Float4* r = registers.r;
+    sortSixteens (r);
+    // The second run turned around, as mergeRuns turns it.
+    for (int i = 4; i < 8; ++i)
+        r[i] = r[i].reversed();
+    for (int i = 0; i < 4; ++i)
+        exchange (r[i], r[7 - i]);
+    const Float4 lower = Float4::larger (Float4::larger (r[0], r[1]), Float4::larger (r[2], r[3]));
+    const Float4 upper = Float4::smaller (Float4::smaller (r[4], r[5]), Float4::smaller (r[6], r[7]));
+    const Float4 lowerPairs = Float4::larger (lower, Float4::highPairs (lower, lower));
+    const Float4 upperPairs = Float4::smaller (upper, Float4::highPairs (upper, upper));
+    return { std::max (lowerPairs.lane (0), lowerPairs.lane (1)), std::min (upperPairs.lane (0), upperPairs.lane (1)) };
 }
 } // namespace velt

@@ -1,10 +1,12 @@
 #include "dsp/simd/Kernels.h"
 
 #include "dsp/ColourFilterKernels.h"
+#include "dsp/ColumnGroup.h"
 #include "dsp/FastPaths.h"
 #include "dsp/FftPasses.h"
 #include "dsp/GridBandLanes.h"
 #include "dsp/LoudnessLanes.h"
+#include "dsp/RealSplit.h"
 #include "dsp/SaturationKernels.h"
 #include "dsp/simd/Target.h"
 
@@ -12,20 +14,25 @@ namespace velt::simd
 {
 namespace
 {
-    const Kernels buildPath { targetName, fftPasses::fourLanes, gridLanes::fourLanes, saturation::pairs,
+    const Kernels buildPath { targetName, fftPasses::fourLanes, columnGroups::fourLanes, realSplit::fourLanes,
+        gridLanes::fourLanes, saturation::pairs,
         colourFilters::sections, colourFilters::tapeHighBand, loudnessLanes::fourChannels };
 #if VELT_SIMD_X86_LEVELS
     #if VELTRANE_FAST_PATHS
-    const Kernels avx { "avx", fftPasses::eightLanesAvx, gridLanes::fourLanes, saturation::pairs,
+    const Kernels avx { "avx", fftPasses::eightLanesAvx, columnGroups::eightLanesAvx, realSplit::eightLanesAvx,
+        gridLanes::fourLanes, saturation::pairs,
         colourFilters::sections, colourFilters::tapeHighBand, loudnessLanes::fourChannels };
-    const Kernels avx2Fma { "avx2+fma", fftPasses::eightLanesAvx, gridLanes::eightLanesAvx2, saturation::fourLanesAvx2,
+    const Kernels avx2Fma { "avx2+fma", fftPasses::eightLanesAvx, columnGroups::eightLanesAvx, realSplit::eightLanesAvx,
+        gridLanes::eightLanesAvx2, saturation::fourLanesAvx2,
         colourFilters::sectionsFma, colourFilters::tapeHighBandFma, loudnessLanes::fourChannelsAvx2 };
     #else
     // The plain build answers to every set's name with its plain twins, so that each fast set is
     // checked against the same plain sums.
-    const Kernels avx { "avx", fftPasses::fourLanes, gridLanes::fourLanes, saturation::pairs,
+    const Kernels avx { "avx", fftPasses::fourLanes, columnGroups::fourLanes, realSplit::fourLanes,
+        gridLanes::fourLanes, saturation::pairs,
         colourFilters::sections, colourFilters::tapeHighBand, loudnessLanes::fourChannels };
-    const Kernels avx2Fma { "avx2+fma", fftPasses::fourLanes, gridLanes::fourLanes, saturation::pairs,
+    const Kernels avx2Fma { "avx2+fma", fftPasses::fourLanes, columnGroups::fourLanes, realSplit::fourLanes,
+        gridLanes::fourLanes, saturation::pairs,
         colourFilters::sections, colourFilters::tapeHighBand, loudnessLanes::fourChannels };
     #endif
 

@@ -5,8 +5,10 @@
 namespace velt
 {
 struct BiasedSaturator;
+struct ColumnGroup;
 struct Double2;
 struct GridRunLanes;
+struct RealSplit;
 }
 
 namespace velt::colourFilters
@@ -28,9 +30,13 @@ namespace velt::simd
 struct Kernels
 {
     const char* name;
-    /** One radix-2 pass of half-length `half` over `size` complex values in place, with the
-        pass's twiddles cos and sin (2 pi k / (2 half)) for k below half. */
-    void (*butterflyPass) (float* re, float* im, int size, int half, const float* cosines, const float* sines) noexcept;
+    /** Every pass of `count` complex transforms of `size` values whose values stand in
+        bit-reversed order, in place, from Radix2Fft's twiddle tables (see fftPasses). */
+    void (*bitReversedPasses) (float* re, float* im, int count, int size, const float* cosTable, const float* sinTable) noexcept;
+    /** Windows and transforms one group of ColumnwiseFft's columns (see ColumnGroup). */
+    void (*transformColumnGroup) (const ColumnGroup& group) noexcept;
+    /** Splits a half-length complex transform into a real sequence's bins (see RealSplit). */
+    void (*splitBins) (const RealSplit& split) noexcept;
     /** Moves the cuts and filters one run through the grid's band cascade. */
     void (*filterGridRun) (const GridRunLanes& run) noexcept;
     /** Saturates n samples held as double pairs in place, for the colour stages. */

@@ -62,31 +62,34 @@ Spectrum transformColumns (velt::ColumnwiseFft& fft, const std::vector<float>& x
 
 // The groups run in a scattered order, unlike the one a sliding frame gives them, so that a
 // group that leans on another one's result shows; the second frame through the same object shows any
-// state the first one left behind.
+// state the first one left behind. With every kernel set this processor runs.
 TEST (ColumnwiseFft, IsTheHalfLengthTransformWithinFloatRoundingInAnyOrderOfGroups)
 {
-    for (int n : { 128, 256, 8192, 16384 })
-    {
-        velt::ColumnwiseFft fft;
-        fft.prepare (n, velt::simd::kernelsForThisMachine());
-        ASSERT_EQ (fft.getGroupCount() * 16 * velt::ColumnwiseFft::rows, n);
-        std::vector<int> groups (static_cast<size_t> (fft.getGroupCount()));
-        for (int g = 0; g < fft.getGroupCount(); ++g)
-            groups[static_cast<size_t> (g)] = (g * 5 + 3) % fft.getGroupCount();
-
-        for (unsigned frame : { 1u, 2u })
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
+        for (int n : { 128, 256, 8192, 16384 })
         {
-            const auto x = uniform (n, frame, -1.0f, 1.0f), w = uniform (n, frame + 10, 0.0f, 1.0f);
-            const Spectrum expected = transformPairs (x, w);
-            const Spectrum actual = transformColumns (fft, x, w, groups);
-            const float tolerance = 2e-6f * largestMagnitude (expected);
-            for (size_t k = 0; k < expected.re.size(); ++k)
+            velt::ColumnwiseFft fft;
+            fft.prepare (n, *kernels);
+            ASSERT_EQ (fft.getGroupCount() * 16 * velt::ColumnwiseFft::rows, n);
+            std::vector<int> groups (static_cast<size_t> (fft.getGroupCount()));
+            for (int g = 0; g < fft.getGroupCount(); ++g)
+                groups[static_cast<size_t> (g)] = (g * 5 + 3) % fft.getGroupCount();
+
+            for (unsigned frame : { 1u, 2u })
             {
-                ASSERT_NEAR (actual.re[k], expected.re[k], tolerance) << "n " << n << ", frame " << frame << ", bin " << k;
-                ASSERT_NEAR (actual.im[k], expected.im[k], tolerance) << "n " << n << ", frame " << frame << ", bin " << k;
+                const auto x = uniform (n, frame, -1.0f, 1.0f), w = uniform (n, frame + 10, 0.0f, 1.0f);
+                const Spectrum expected = transformPairs (x, w);
+                const Spectrum actual = transformColumns (fft, x, w, groups);
+                const float tolerance = 2e-6f * largestMagnitude (expected);
+                for (size_t k = 0; k < expected.re.size(); ++k)
+                {
+                    ASSERT_NEAR (actual.re[k], expected.re[k], tolerance)
+                        << kernels->name << ", n " << n << ", frame " << frame << ", bin " << k;
+                    ASSERT_NEAR (actual.im[k], expected.im[k], tolerance)
+                        << kernels->name << ", n " << n << ", frame " << frame << ", bin " << k;
+                }
             }
         }
-    }
 }
 
 // A group left out would keep the last frame's columns; one done twice would cost a spike.

@@ -30,19 +30,26 @@ Spectrum complexSpectrum (const std::vector<float>& x)
     return s;
 }
 
+/** The half-length transform Z of x's values in pairs. */
+Spectrum pairTransform (const velt::RealFft& fft, const std::vector<float>& x)
+{
+    const auto half = static_cast<size_t> (fft.getHalfSize());
+    Spectrum z { std::vector<float> (half), std::vector<float> (half) };
+    for (size_t m = 0; m < half; ++m)
+    {
+        z.re[m] = x[2 * m];
+        z.im[m] = x[2 * m + 1];
+    }
+    fft.transformPairs (z.re.data(), z.im.data());
+    return z;
+}
+
 /** Bins first..last of x's transform through fft; the other bins keep the value -1. */
 Spectrum realSpectrum (const velt::RealFft& fft, const std::vector<float>& x, int first, int last)
 {
-    const auto half = static_cast<size_t> (fft.getHalfSize());
-    std::vector<float> zRe (half), zIm (half);
-    for (size_t m = 0; m < half; ++m)
-    {
-        zRe[m] = x[2 * m];
-        zIm[m] = x[2 * m + 1];
-    }
-    fft.transformPairs (zRe.data(), zIm.data());
-    Spectrum s { std::vector<float> (half, -1.0f), std::vector<float> (half, -1.0f) };
-    fft.splitBins (zRe.data(), zIm.data(), first, last, s.re.data(), s.im.data());
+    const Spectrum z = pairTransform (fft, x);
+    Spectrum s { std::vector<float> (z.re.size(), -1.0f), std::vector<float> (z.re.size(), -1.0f) };
+    fft.splitBins (z.re.data(), z.im.data(), first, last, s.re.data(), s.im.data());
     return s;
 }
 } // namespace
@@ -75,23 +82,69 @@ TEST (RealFft, GivesTheComplexTransformOfTheRealSequence)
 }
 
 // The split runs four bins to a register and the rest one by one: any range gives each bin
-// it covers exactly what the whole range gives it, and writes no other.
+// it covers exactly what the whole range gives it, and writes no other; the split with powers
+// gives the same bins and the power of each. Every kernel set splits the same Z into the same
+// bins as the build's own path.
 TEST (RealFft, AnyRangeOfBinsIsThatPartOfTheWhole)
 {
-    velt::RealFft fft;
-    fft.prepare (64, velt::simd::kernelsForThisMachine());
     const auto x = noise (64, 3);
-    const Spectrum whole = realSpectrum (fft, x, 0, 31);
-    const std::pair<int, int> ranges[] = { { 0, 0 }, { 1, 1 }, { 1, 4 }, { 3, 9 }, { 5, 31 }, { 28, 31 }, { 31, 31 } };
-    for (auto [first, last] : ranges)
+    velt::RealFft buildPath;
+    buildPath.prepare (64, *velt::simd::runnableKernels().front());
+    const Spectrum z = pairTransform (buildPath, x);
+    Spectrum ownWhole { std::vector<float> (32), std::vector<float> (32) };
+    buildPath.splitBins (z.re.data(), z.im.data(), 0, 31, ownWhole.re.data(), ownWhole.im.data());
+    for (const velt::simd::Kernels* kernels : velt::simd::runnableKernels())
     {
-        const Spectrum part = realSpectrum (fft, x, first, last);
-        for (int k = 0; k < 32; ++k)
+        SCOPED_TRACE (kernels->name);
+        velt::RealFft fft;
+        fft.prepare (64, *kernels);
+        Spectrum whole { std::vector<float> (32), std::vector<float> (32) };
+        fft.splitBins (z.re.data(), z.im.data(), 0, 31, whole.re.data(), whole.im.data());
+        EXPECT_EQ (whole.re, ownWhole.re);
+        EXPECT_EQ (whole.im, ownWhole.im);
+        const std::pair<int, int> ranges[] = { { 0, 0 }, { 1, 1 }, { 1, 4 }, { 3, 9 }, { 5, 31 }, { 28, 31 }, { 31, 31 } };
+        for (auto [first, last] : ranges)
         {
-            const auto i = static_cast<size_t> (k);
-            const bool inside = k >= first && k <= last;
-            EXPECT_EQ (part.re[i], inside ? whole.re[i] : -1.0f) << first << ".." << last << ", bin " << k;
-            EXPECT_EQ (part.im[i], inside ? whole.im[i] : -1.0f) << first << ".." << last << ", bin " << k;
+            Spectrum part { std::vector<float> (32, -1.0f), std::vector<float> (32, -1.0f) };
+            fft.splitBins (z.re.data(), z.im.data(), first, last, part.re.data(), part.im.data());
+            Spectrum powered { std::vector<float> (32, -1.0f), std::vector<float> (32, -1.0f) };
+            std::vector<float> power (32, -1.0f);
+            fft.splitBinsAndPowers (z.re.data(), z.im.data(), first, last, powered.re.data(), powered.im.data(), power.data());
+            for (int k = 0; k < 32; ++k)
+            {
+                const auto i = static_cast<size_t> (k);
+                const bool inside = k >= first && k <= last;
+                EXPECT_EQ (part.re[i], inside ? whole.re[i] : -1.0f) << first << ".." << last << ", bin " << k;
+                EXPECT_EQ (part.im[i], inside ? whole.im[i] : -1.0f) << first << ".." << last << ", bin " << k;
+                EXPECT_EQ (powered.re[i], part.re[i]) << first << ".." << last << ", bin " << k;
+                EXPECT_EQ (powered.im[i], part.im[i]) << first << ".." << last << ", bin " << k;
+                const float expectedPower = whole.re[i] * whole.re[i] + whole.im[i] * whole.im[i];
+                EXPECT_FLOAT_EQ (power[i], inside ? expectedPower : -1.0f) << first << ".." << last << ", bin " << k;
+            }
         }
+    }
+}
+
+// Pairs written straight to their bit-reversed places transform into the same Z, bit for bit.
+TEST (RealFft, ReorderedPairsGiveTheSameTransform)
+{
+    for (int n : { 8, 64, 8192 })
+    {
+        SCOPED_TRACE (n);
+        velt::RealFft fft;
+        fft.prepare (n, velt::simd::kernelsForThisMachine());
+        const auto x = noise (n, 4);
+        const Spectrum z = pairTransform (fft, x);
+        const auto half = static_cast<size_t> (fft.getHalfSize());
+        Spectrum reordered { std::vector<float> (half), std::vector<float> (half) };
+        for (size_t m = 0; m < half; ++m)
+        {
+            const auto at = static_cast<size_t> (fft.pairPositions()[m]);
+            reordered.re[at] = x[2 * m];
+            reordered.im[at] = x[2 * m + 1];
+        }
+        fft.transformReorderedPairs (reordered.re.data(), reordered.im.data());
+        EXPECT_EQ (reordered.re, z.re);
+        EXPECT_EQ (reordered.im, z.im);
     }
 }
