@@ -22,6 +22,10 @@ void BaxandallEq::prepare (double newSampleRate, const simd::Kernels& kernelSet)
 
 void BaxandallEq::setParameters (const EqParameters& parameters) noexcept
 {
+    // A host hands the same settings over every block: they design nothing again.
+    if (parameters.on == on && parameters.lowFreqHz == lowFrequency && parameters.lowGainDb == lowGain
+        && parameters.highFreqHz == highFrequency && parameters.highGainDb == highGain)
+        return;
     const bool switched = parameters.on != on;
     on = parameters.on;
     lowFrequency = parameters.lowFreqHz;

@@ -13,7 +13,8 @@ public:
     /** Designs both shelves for the current settings at the new rate and clears the states. */
     void prepare (double sampleRate, const simd::Kernels& kernels) noexcept;
 
-    /** Redesigns both shelves; clears the state only when the stage is switched. */
+    /** Redesigns both shelves when the settings moved; clears the state only when the stage is
+        switched. */
     void setParameters (const EqParameters& parameters) noexcept;
 
     /** One stereo sample, as a chunk of one. */

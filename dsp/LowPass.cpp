@@ -28,6 +28,9 @@ void LowPass::prepare (double newSampleRate, const simd::Kernels& kernelSet) noe
 
 void LowPass::setParameters (const LowPassParameters& parameters) noexcept
 {
+    // A host hands the same settings over every block: they design nothing again.
+    if (parameters.on == on && parameters.freqHz == frequency && parameters.slope == slope)
+        return;
     const bool anotherFilter = parameters.on != on || parameters.slope != slope;
     on = parameters.on;
     frequency = parameters.freqHz;

@@ -14,8 +14,8 @@ public:
     /** Designs both sections for the current settings at the new rate and clears the states. */
     void prepare (double sampleRate, const simd::Kernels& kernels) noexcept;
 
-    /** Redesigns both sections; clears the state only when the stage is switched or its slope
-        changes, as the sections' states then belong to another filter. */
+    /** Redesigns both sections when the settings moved; clears the state only when the stage
+        is switched or its slope changes, as the sections' states then belong to another filter. */
     void setParameters (const LowPassParameters& parameters) noexcept;
 
     /** One stereo sample, as a chunk of one. */

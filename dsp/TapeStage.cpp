@@ -39,21 +39,29 @@ void TapeStage::prepare (double newSampleRate, const simd::Kernels& kernelSet) n
     highBand.release = onePoleCoefficientFloat (0.120, sampleRate);
     highBand.gainCoefficient = onePoleCoefficientFloat (0.015, sampleRate);
     highBand.highPass = PairBiquad (cookbook::highPass (highPassHz, butterworthQ, sampleRate));
-    setParameters (settings);
+    design();
     clearState();
 }
 
 void TapeStage::setParameters (const TapeParameters& parameters) noexcept
 {
+    // A host hands the same settings over every block: they design nothing again.
+    if (parameters.on == settings.on && parameters.speed30 == settings.speed30 && parameters.drivePercent == settings.drivePercent)
+        return;
     const bool anotherMachine = parameters.on != settings.on || parameters.speed30 != settings.speed30;
     settings = parameters;
+    design();
+    if (anotherMachine)
+        clearState();
+}
+
+void TapeStage::design() noexcept
+{
     const auto& speed = kTapeSpeeds[settings.speed30 ? 1 : 0];
     saturator.configure (settings.drivePercent, speed.maxDriveDb, bias);
     highBand.drivePercent = settings.drivePercent;
     headBump = PairBiquad (cookbook::lowShelf (speed.headBumpHz, speed.headBumpDb, shelfSlope, sampleRate));
     highBand.shelf = PairBiquad (cookbook::highShelf (speed.highShelfHz, speed.highShelfDb, shelfSlope, sampleRate));
-    if (anotherMachine)
-        clearState();
 }
 
 void TapeStage::process (float& left, float& right) noexcept

@@ -16,8 +16,8 @@ public:
     /** Designs the fixed filters and the current speed at the new rate; clears all state. */
     void prepare (double sampleRate, const simd::Kernels& kernels) noexcept;
 
-    /** Recomputes drive and shelves; clears the state only when the stage is switched or
-        runs at the other speed. */
+    /** Recomputes drive and shelves when the settings moved; clears the state only when the
+        stage is switched or runs at the other speed. */
     void setParameters (const TapeParameters& parameters) noexcept;
 
     /** One stereo sample, as a chunk of one. */
@@ -33,6 +33,9 @@ public:
     float getHighBandGain() const noexcept { return highBand.gain; }
 
 private:
+    /** Drive and shelves for the settings at the rate. */
+    void design() noexcept;
+
     TapeParameters settings;
     double sampleRate = 48000.0;
     BiasedSaturator saturator;

@@ -40,20 +40,28 @@ void TransformerStage::prepare (double newSampleRate, const simd::Kernels& kerne
     kernels = &kernelSet;
     sampleRate = engineSampleRate (newSampleRate);
     sections[2] = PairBiquad (cookbook::highPass (highPassHz, butterworthQ, sampleRate));
-    setParameters (settings);
+    design();
     clearState();
 }
 
 void TransformerStage::setParameters (const TransformerParameters& parameters) noexcept
 {
+    // A host hands the same settings over every block: they design nothing again.
+    if (parameters.on == settings.on && parameters.type == settings.type && parameters.drivePercent == settings.drivePercent)
+        return;
     const bool anotherModel = parameters.on != settings.on || parameters.type != settings.type;
     settings = parameters;
+    design();
+    if (anotherModel)
+        clearState();
+}
+
+void TransformerStage::design() noexcept
+{
     const auto& model = modelFor (settings.type);
     saturator.configure (settings.drivePercent, model.maxDriveDb, model.bias);
     sections[0] = PairBiquad (cookbook::lowShelf (model.lowShelfHz, model.lowShelfDb, shelfSlope, sampleRate));
     sections[1] = PairBiquad (cookbook::highShelf (model.highShelfHz, model.highShelfDb, shelfSlope, sampleRate));
-    if (anotherModel)
-        clearState();
 }
 
 void TransformerStage::process (float& left, float& right) noexcept

@@ -16,8 +16,8 @@ public:
     /** Designs the fixed high pass and the current model at the new rate; clears the states. */
     void prepare (double sampleRate, const simd::Kernels& kernels) noexcept;
 
-    /** Recomputes drive and shelves; clears the state only when the stage is switched or
-        becomes another model. */
+    /** Recomputes drive and shelves when the settings moved; clears the state only when the
+        stage is switched or becomes another model. */
     void setParameters (const TransformerParameters& parameters) noexcept;
 
     /** One stereo sample, as a chunk of one. */
@@ -33,6 +33,8 @@ public:
     double getNormaliser() const noexcept { return saturator.normaliser; }
 
 private:
+    /** Drive and shelves for the settings at the rate. */
+    void design() noexcept;
 
     TransformerParameters settings;
     double sampleRate = 48000.0;
