@@ -18,8 +18,9 @@ void GridSubtraction::prepare (double sampleRate, int hopLength, const simd::Ker
     hopIm.assign (2 * static_cast<size_t> (maxBands), 0.0f);
     cutGuards.assign (static_cast<size_t> (maxBands), 0.0f);
     lowering.assign (static_cast<size_t> (maxBands), 0.0f);
-    for (CombVoice& voice : voices)
-        voice.prepare (sampleRate, hopLength, kernels);
+    // A prepared voice is all tables and no history yet, so the second is a copy of the first.
+    voices[0].prepare (sampleRate, hopLength, kernels);
+    voices[1] = voices[0];
     estimates.prepare (2 * maxBands, hopLength / sampleRate);
     clear (f0, firstHarmonic, bandCount);
 }

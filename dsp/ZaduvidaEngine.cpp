@@ -267,11 +267,13 @@ void ZaduvidaEngine::computeMeters() noexcept
     m.totalHfDb = m.gridHfDb + m.deEsserHfDb;
     m.capDb = params.totalCap;
 
+    // Past the bands in use every value is 0 already, but for bands the last count still had.
+    const int written = std::max (m.bandCount, grid.getBandCount());
     m.bandCount = grid.getBandCount();
-    for (int k = 0; k < kMeterBands; ++k)
+    for (int k = 0; k < written; ++k)
         m.bandDb[static_cast<size_t> (k)] = k < m.bandCount ? grid.getBandCut (k) * grid.getAmount() : 0.0f;
     const bool subtracting = running && subtraction.isRunning();
-    for (int k = 0; k < kMeterBands; ++k)
+    for (int k = 0; k < written; ++k)
         m.bandSubtractedDb[static_cast<size_t> (k)] = subtracting && k < m.bandCount ? subtraction.getBandLoweringDb (k) : 0.0f;
     const float takenPower = subtraction.takeMeanPower();
     m.subtractedDb = takenPower > 1e-14f ? 10.0f * std::log10 (takenPower) : -140.0f;

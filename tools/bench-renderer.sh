@@ -31,8 +31,9 @@ engineShare() {
     local engine whole
     engine=$(inclusiveInstructions ":velt::ZaduvidaEngine::process(float*")
     # Everything done for the one file, without process start-up and library initialisation:
-    # the set-up and the files on the main thread, the render itself on a pool thread.
-    whole=$(($(inclusiveInstructions "::renderSingle(") + $(inclusiveInstructions "RenderJob::render(")))
+    # the set-up, the opening and the finishing (the report, the commit) on the main thread,
+    # the render itself on a pool thread.
+    whole=$(($(inclusiveInstructions "Executor::run()") + $(inclusiveInstructions "RenderJob::render(")))
     awk -v e="$engine" -v w="$whole" -v name="$2" 'BEGIN {
         printf "instructions, %s: engine %.0f of the renderer'"'"'s %.0f, engine share %.2f %%\n", name, e, w, 100 * e / w }'
 }
