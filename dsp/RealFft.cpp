@@ -36,7 +36,16 @@ namespace
     template <bool withPowers>
     void splitFourLanes (const RealSplit& split) noexcept
     {
-        const auto [zRe, zIm, c, s, half, first, last, xRe, xIm, power] = split;
+        const float* const zRe = split.zRe;
+        const float* const zIm = split.zIm;
+        const float* const c = split.cosines;
+        const float* const s = split.sines;
+        const int half = split.half;
+        const int first = split.first;
+        const int last = split.last;
+        float* const xRe = split.xRe;
+        float* const xIm = split.xIm;
+        float* const power = split.power;
         const auto bin = [&] (int k, float br, float bi) noexcept {
             const float ar = zRe[k], ai = zIm[k];
             const float evenRe = 0.5f * (ar + br), evenIm = 0.5f * (ai - bi);
