@@ -32,35 +32,30 @@ namespace
 {
     // Bin k of the even values' transform is (Z[k] + conj Z[M - k]) / 2 and of the odd values'
     // (Z[k] - conj Z[M - k]) / 2j, with M the half size and Z[M] = Z[0]; X[k] is the first plus
-    // e^(-j 2 pi k / n) times the second.
+    // e^(-j 2 pi k / n) times the second. One bin, k, with the mirrored bin's values given:
+    template <bool withPowers>
+    void splitBin (const RealSplit& split, int k, float br, float bi) noexcept
+    {
+        const auto i = static_cast<size_t> (k);
+        const float ar = split.zRe[i], ai = split.zIm[i];
+        const float evenRe = 0.5f * (ar + br), evenIm = 0.5f * (ai - bi);
+        const float oddRe = 0.5f * (ai + bi), oddIm = 0.5f * (br - ar);
+        const float re = evenRe + (split.cosines[i] * oddRe + split.sines[i] * oddIm);
+        const float im = evenIm + (split.cosines[i] * oddIm - split.sines[i] * oddRe);
+        split.xRe[i] = re;
+        split.xIm[i] = im;
+        if constexpr (withPowers)
+            split.power[i] = re * re + im * im;
+    }
+
     template <bool withPowers>
     void splitFourLanes (const RealSplit& split) noexcept
     {
-        const float* const zRe = split.zRe;
-        const float* const zIm = split.zIm;
-        const float* const c = split.cosines;
-        const float* const s = split.sines;
-        const int half = split.half;
-        const int first = split.first;
-        const int last = split.last;
-        float* const xRe = split.xRe;
-        float* const xIm = split.xIm;
-        float* const power = split.power;
-        const auto bin = [&] (int k, float br, float bi) noexcept {
-            const float ar = zRe[k], ai = zIm[k];
-            const float evenRe = 0.5f * (ar + br), evenIm = 0.5f * (ai - bi);
-            const float oddRe = 0.5f * (ai + bi), oddIm = 0.5f * (br - ar);
-            const float re = evenRe + (c[k] * oddRe + s[k] * oddIm);
-            const float im = evenIm + (c[k] * oddIm - s[k] * oddRe);
-            xRe[k] = re;
-            xIm[k] = im;
-            if constexpr (withPowers)
-                power[k] = re * re + im * im;
-        };
+        const auto [zRe, zIm, c, s, half, first, last, xRe, xIm, power] = split;
         int k = first;
         if (k == 0)
         {
-            bin (0, zRe[0], zIm[0]);
+            splitBin<withPowers> (split, 0, zRe[0], zIm[0]);
             ++k;
         }
         // Four bins at a time: the mirrored bins M - k - 3 .. M - k are loaded and turned around.
@@ -81,7 +76,7 @@ namespace
                 (re * re + im * im).store (power + k);
         }
         for (; k <= last; ++k)
-            bin (k, zRe[half - k], zIm[half - k]);
+            splitBin<withPowers> (split, k, zRe[half - k], zIm[half - k]);
     }
 }
 

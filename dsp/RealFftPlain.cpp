@@ -11,16 +11,7 @@ namespace
     // X[k] from Z[k] and Z[M - k], bin by bin, with M the half size and Z[M] = Z[0].
     void splitOneByOne (const RealSplit& split) noexcept
     {
-        const float* const zRe = split.zRe;
-        const float* const zIm = split.zIm;
-        const float* const c = split.cosines;
-        const float* const s = split.sines;
-        const int half = split.half;
-        const int first = split.first;
-        const int last = split.last;
-        float* const xRe = split.xRe;
-        float* const xIm = split.xIm;
-        float* const power = split.power;
+        const auto [zRe, zIm, c, s, half, first, last, xRe, xIm, power] = split;
         for (int k = first; k <= last; ++k)
         {
             const int mirror = k == 0 ? 0 : half - k;

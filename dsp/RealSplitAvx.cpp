@@ -20,15 +20,7 @@ namespace
     template <bool withPowers>
     int eightBinsAtATime (const RealSplit& split, int k) noexcept
     {
-        const float* const zRe = split.zRe;
-        const float* const zIm = split.zIm;
-        const float* const c = split.cosines;
-        const float* const s = split.sines;
-        const int half = split.half;
-        const int last = split.last;
-        float* const xRe = split.xRe;
-        float* const xIm = split.xIm;
-        float* const power = split.power;
+        const auto [zRe, zIm, c, s, half, first, last, xRe, xIm, power] = split;
         const __m256 halfLane = _mm256_set1_ps (0.5f);
         for (; k + 7 <= last; k += 8)
         {
