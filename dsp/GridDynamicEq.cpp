@@ -248,9 +248,8 @@ int GridDynamicEq::beginRun (const float* left, const float* right, int n) noexc
         {
             const auto k = static_cast<size_t> (i);
             mid[k] = (left[k] + right[k]) * 0.5f;
-            followTransients (std::abs (mid[k]));
-            frozen[k] = transient;
         }
+        followTransients (mid.data(), start, i);
         if (! detector.push (mid.data() + start, i - start))
             continue;
         // The sample that completed the analysis starts the next run, unless it starts this one.
@@ -372,11 +371,24 @@ void GridDynamicEq::restoreRunStart() noexcept
     }
 }
 
-void GridDynamicEq::followTransients (float level) noexcept
+// Each sample waits on the one before through the envelopes, so they stay in registers over
+// the stretch rather than pass through memory.
+void GridDynamicEq::followTransients (const float* mid, int from, int to) noexcept
 {
-    fastEnv = flushTiny (fastEnv + (level - fastEnv) * (level > fastEnv ? fastAttack : fastRelease));
-    slowEnv = flushTiny (slowEnv + (level - slowEnv) * slowCoef);
-    transient = std::max (fastEnv, transientFloor) > transientRatio * std::max (slowEnv, transientFloor);
+    float fast = fastEnv, slow = slowEnv;
+    bool now = transient;
+    const float attack = fastAttack, release = fastRelease, slowCoefficient = slowCoef;
+    for (int i = from; i < to; ++i)
+    {
+        const float level = std::abs (mid[i]);
+        fast = flushTiny (fast + (level - fast) * (level > fast ? attack : release));
+        slow = flushTiny (slow + (level - slow) * slowCoefficient);
+        now = std::max (fast, transientFloor) > transientRatio * std::max (slow, transientFloor);
+        frozen[static_cast<size_t> (i)] = now;
+    }
+    fastEnv = fast;
+    slowEnv = slow;
+    transient = now;
 }
 
 void GridDynamicEq::analyse() noexcept

@@ -122,7 +122,8 @@ private:
     float bandQ (double frequency) const noexcept;
     void updateTimeConstants() noexcept;
 
-    void followTransients (float level) noexcept;
+    /** Follows the transients over the mid of samples [from, to), marking each frozen or not. */
+    void followTransients (const float* mid, int from, int to) noexcept;
     void analyse() noexcept;
     void updateTarget (Band& band, float hold, float share) noexcept;
 
