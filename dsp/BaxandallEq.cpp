@@ -23,15 +23,10 @@ void BaxandallEq::prepare (double newSampleRate, const simd::Kernels& kernelSet)
 void BaxandallEq::setParameters (const EqParameters& parameters) noexcept
 {
     // A host hands the same settings over every block: they design nothing again.
-    if (parameters.on == on && parameters.lowFreqHz == lowFrequency && parameters.lowGainDb == lowGain
-        && parameters.highFreqHz == highFrequency && parameters.highGainDb == highGain)
+    if (parameters == settings)
         return;
-    const bool switched = parameters.on != on;
-    on = parameters.on;
-    lowFrequency = parameters.lowFreqHz;
-    lowGain = parameters.lowGainDb;
-    highFrequency = parameters.highFreqHz;
-    highGain = parameters.highGainDb;
+    const bool switched = parameters.on != settings.on;
+    settings = parameters;
     design();
     if (switched)
         clearState();
@@ -61,8 +56,8 @@ void BaxandallEq::clearState() noexcept
 
 void BaxandallEq::design() noexcept
 {
-    const BiquadCoefficients low = cookbook::lowShelf (lowFrequency, lowGain, shelfSlope, sampleRate);
-    const BiquadCoefficients high = cookbook::highShelf (highFrequency, highGain, shelfSlope, sampleRate);
+    const BiquadCoefficients low = cookbook::lowShelf (settings.lowFreqHz, settings.lowGainDb, shelfSlope, sampleRate);
+    const BiquadCoefficients high = cookbook::highShelf (settings.highFreqHz, settings.highGainDb, shelfSlope, sampleRate);
     shelves[0] = PairBiquad (low);
     shelves[1] = PairBiquad (high);
     lowShelfFlat = passesUnchanged (low);

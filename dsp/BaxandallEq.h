@@ -27,16 +27,12 @@ public:
 
     void clearState() noexcept;
 
-    bool isOn() const noexcept { return on; }
+    bool isOn() const noexcept { return settings.on; }
 
 private:
     void design() noexcept;
 
-    bool on = true;
-    float lowFrequency = 100.0f;
-    float lowGain = 0.0f;
-    float highFrequency = 10000.0f;
-    float highGain = 0.0f;
+    EqParameters settings;
     double sampleRate = 48000.0;
     const simd::Kernels* kernels = &simd::kernelsForThisMachine();
     // The low shelf, then the high shelf.

@@ -51,6 +51,11 @@ struct TransformerParameters
     bool on = true;
     int32_t type = 1;
     float drivePercent = 25.0f;
+
+    bool operator== (const TransformerParameters& o) const noexcept
+    {
+        return on == o.on && type == o.type && drivePercent == o.drivePercent;
+    }
 };
 
 struct LowPassParameters
@@ -58,6 +63,11 @@ struct LowPassParameters
     bool on = true;
     float freqHz = 16000.0f;
     int32_t slope = 12;
+
+    bool operator== (const LowPassParameters& o) const noexcept
+    {
+        return on == o.on && freqHz == o.freqHz && slope == o.slope;
+    }
 };
 
 struct TapeParameters
@@ -65,6 +75,11 @@ struct TapeParameters
     bool on = true;
     bool speed30 = false;
     float drivePercent = 20.0f;
+
+    bool operator== (const TapeParameters& o) const noexcept
+    {
+        return on == o.on && speed30 == o.speed30 && drivePercent == o.drivePercent;
+    }
 };
 
 struct EqParameters
@@ -74,6 +89,12 @@ struct EqParameters
     float lowGainDb = 0.0f;
     float highFreqHz = 10000.0f;
     float highGainDb = 0.0f;
+
+    bool operator== (const EqParameters& o) const noexcept
+    {
+        return on == o.on && lowFreqHz == o.lowFreqHz && lowGainDb == o.lowGainDb && highFreqHz == o.highFreqHz
+               && highGainDb == o.highGainDb;
+    }
 };
 
 struct RestoreParameters

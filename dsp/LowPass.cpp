@@ -29,12 +29,10 @@ void LowPass::prepare (double newSampleRate, const simd::Kernels& kernelSet) noe
 void LowPass::setParameters (const LowPassParameters& parameters) noexcept
 {
     // A host hands the same settings over every block: they design nothing again.
-    if (parameters.on == on && parameters.freqHz == frequency && parameters.slope == slope)
+    if (parameters == settings)
         return;
-    const bool anotherFilter = parameters.on != on || parameters.slope != slope;
-    on = parameters.on;
-    frequency = parameters.freqHz;
-    slope = parameters.slope;
+    const bool anotherFilter = parameters.on != settings.on || parameters.slope != settings.slope;
+    settings = parameters;
     design();
     if (anotherFilter)
         clearState();
@@ -47,7 +45,7 @@ void LowPass::process (float& left, float& right) noexcept
 
 void LowPass::process (Double2* samples, int n) noexcept
 {
-    if (slope < 12)
+    if (settings.slope < 12)
     {
         const Double2 b (onePoleB), a (onePoleA);
         Double2 input = previousInput, output = previousOutput;
@@ -74,8 +72,8 @@ void LowPass::clearState() noexcept
 
 void LowPass::design() noexcept
 {
-    const double corner = frequency < lowestCornerHz ? lowestCornerHz
-                                                     : std::min (highestFirstOrderCorner * sampleRate, double (frequency));
+    const double frequency = settings.freqHz;
+    const double corner = frequency < lowestCornerHz ? lowestCornerHz : std::min (highestFirstOrderCorner * sampleRate, frequency);
     const double k = std::tan (pi * corner / sampleRate);
     onePoleB = k / (k + 1.0);
     onePoleA = (k - 1.0) / (k + 1.0);

@@ -27,14 +27,12 @@ public:
 
     void clearState() noexcept;
 
-    bool isOn() const noexcept { return on; }
+    bool isOn() const noexcept { return settings.on; }
 
 private:
     void design() noexcept;
 
-    bool on = true;
-    float frequency = 16000.0f;
-    int slope = 12;
+    LowPassParameters settings;
     double sampleRate = 48000.0;
     const simd::Kernels* kernels = &simd::kernelsForThisMachine();
     // (1 + z^-1) / (1 + z^-1): passes the signal unchanged until the first design.

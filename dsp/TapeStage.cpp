@@ -46,7 +46,7 @@ void TapeStage::prepare (double newSampleRate, const simd::Kernels& kernelSet) n
 void TapeStage::setParameters (const TapeParameters& parameters) noexcept
 {
     // A host hands the same settings over every block: they design nothing again.
-    if (parameters.on == settings.on && parameters.speed30 == settings.speed30 && parameters.drivePercent == settings.drivePercent)
+    if (parameters == settings)
         return;
     const bool anotherMachine = parameters.on != settings.on || parameters.speed30 != settings.speed30;
     settings = parameters;

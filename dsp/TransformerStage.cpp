@@ -47,7 +47,7 @@ void TransformerStage::prepare (double newSampleRate, const simd::Kernels& kerne
 void TransformerStage::setParameters (const TransformerParameters& parameters) noexcept
 {
     // A host hands the same settings over every block: they design nothing again.
-    if (parameters.on == settings.on && parameters.type == settings.type && parameters.drivePercent == settings.drivePercent)
+    if (parameters == settings)
         return;
     const bool anotherModel = parameters.on != settings.on || parameters.type != settings.type;
     settings = parameters;
