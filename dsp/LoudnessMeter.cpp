@@ -117,8 +117,13 @@ void LoudnessMeter::pushSideBySide (LoudnessMeter& first, const float* firstLeft
         return;
     }
     loudnessLanes::FourChannels run {};
-    std::copy_n (&first.shelf.b0, 5, run.sections[0]);
-    std::copy_n (&first.highPass.b0, 5, run.sections[1]);
+    const BiquadCoefficients* sections[] = { &first.shelf, &first.highPass };
+    for (size_t s = 0; s < 2; ++s)
+    {
+        const BiquadCoefficients& c = *sections[s];
+        const double coefficients[] = { c.b0, c.b1, c.b2, c.a1, c.a2 };
+        std::copy_n (coefficients, 5, run.sections[s]);
+    }
     first.copyStatesInto (run, 0);
     second.copyStatesInto (run, 2);
     for (int done = 0; done < n;)
